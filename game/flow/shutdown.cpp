@@ -1,0 +1,14 @@
+#include "flow.h"
+#include "music.h"
+#include "platform.h"
+#include "screen.h"
+
+void quit_game() {
+    if (!far_is_null(screen_buffer)) {
+        dos_free(screen_buffer);
+        screen_buffer = nullptr;
+    }
+    stop_music();
+    set_text_mode();
+    crt_exit(0);
+}

@@ -1,0 +1,16 @@
+// The screen of the 320 x 200 mode: the back buffer, the clipped pixel and rectangle, and
+// present, which puts the back buffer on the screen.
+#pragma once
+
+#include <cstdint>
+
+#include "far.h"
+
+extern far_ptr screen_buffer;
+extern std::uint16_t buffer_size;
+
+void set_mode13h();
+void set_text_mode();
+void putpixel_(std::int16_t x, std::int16_t y, std::uint8_t color);
+void draw_rect(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, std::uint8_t color);
+void present();

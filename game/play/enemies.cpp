@@ -1,0 +1,24 @@
+#include "enemies.h"
+
+#include "pcx.h"
+#include "screen.h"
+
+enemy enemies[max_enemies];
+
+enemy_kind kind_of(std::int16_t size) {
+    if (size == 1) return enemy_kind{compy_w, compy_h, compy_sprite_data};
+    if (size == 2) return enemy_kind{medium_w, medium_h, medium_enemy_data};
+    return enemy_kind{large_w, large_h, large_enemy_data};
+}
+
+void draw_enemy(int i) {
+    const enemy& e = enemies[i];
+    const enemy_kind k = kind_of(e.size);
+    draw_sprite(e.x, e.y, k.sprite, k.w, k.h);
+}
+
+void erase_enemy(int i) {
+    const enemy& e = enemies[i];
+    const enemy_kind k = kind_of(e.size);
+    draw_rect(e.x, e.y, k.w, k.h, 0);
+}

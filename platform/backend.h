@@ -1,0 +1,53 @@
+// What the PC core asks of the backend that hosts it (the window or the headless runner), and
+// what it offers the backend in return. Only platform code includes this.
+#pragma once
+
+#include <cstdint>
+
+#include "speaker.h"
+
+// ---- Provided by each backend ---------------------------------------------------------
+
+// Whole ticks elapsed since start on the backend's clock: floor(elapsed * 1193182 / 65536 s).
+std::uint64_t backend_clock_ticks();
+
+// Takes in whatever input is pending: keys for the keyboard buffer, requests to quit.
+void backend_poll();
+
+// Blocks until the clock reaches `tick` or input arrives. `for_key` says the program is
+// waiting in a key read with the buffer empty.
+void backend_wait(std::uint64_t tick, bool for_key);
+
+void backend_video_mode_set(std::uint8_t mode);
+
+// A block copy of the whole screen into the frame memory has just been made.
+void backend_frame_copied();
+
+// Something that may sound has been written (port 61h, or a complete count on 42h).
+void backend_speaker_changed(const speaker_state& state);
+
+// Seconds since 1970 at the moment of asking.
+std::int64_t backend_time_seconds();
+
+[[noreturn]] void backend_exit(int status);
+
+// ---- Offered by the PC core -----------------------------------------------------------
+
+constexpr std::uint32_t bios_ticks_per_day = 0x1800B0;
+
+// Ticks since midnight at start; the BIOS count is this plus the ticks elapsed, modulo a day.
+void pc_set_start_count(std::uint32_t count);
+std::uint32_t pc_bios_count();
+
+// Ticks whose handlers have run; while a handler runs, the number of its own tick.
+std::uint64_t pc_ticks_delivered();
+bool pc_in_tick_handler();
+
+// The user asked the program to end; answered at the next service that polls or waits.
+void pc_request_break();
+
+std::uint8_t pc_video_mode();
+bool pc_user_tick_vector_restored();
+
+// When set, every memory allocation fails.
+extern bool pc_alloc_refused;

@@ -1,0 +1,85 @@
+// The C runtime's formatted output, strings and file streams, for programs that see DOS paths.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "dos_path.h"
+#include "platform.h"
+
+struct crt_file {
+    std::FILE* f;
+};
+
+namespace {
+
+// A file made under a DOS program name gets the execute bits its read bits allow, so the
+// host can start it as DOS would.
+void make_runnable_if_program(const char* dos_path, const std::string& host) {
+    if (!dos_is_program_name(dos_path)) return;
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) return;
+    const mode_t read_bits = st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+    chmod(host.c_str(), st.st_mode | (read_bits >> 2));
+}
+
+}  // namespace
+
+int crt_snprintf(char* buffer, std::size_t size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, size, format, args);
+    va_end(args);
+    return n;
+}
+
+int crt_printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = std::vprintf(format, args);
+    va_end(args);
+    return n;
+}
+
+void crt_strcpy(char* dst, const char* src) { std::strcpy(dst, src); }
+
+crt_file* crt_fopen(const char* path, const char* mode) {
+    std::string host;
+    if (!dos_path_to_host(path, host)) return nullptr;
+    std::FILE* f = std::fopen(host.c_str(), mode);
+    if (!f) return nullptr;
+    if (std::strchr(mode, 'w') || std::strchr(mode, 'a')) make_runnable_if_program(path, host);
+    return new crt_file{f};
+}
+
+std::size_t crt_fread(void* buffer, std::size_t size, std::size_t count, crt_file* file) {
+    return std::fread(buffer, size, count, file->f);
+}
+
+std::size_t crt_fwrite(const void* buffer, std::size_t size, std::size_t count, crt_file* file) {
+    return std::fwrite(buffer, size, count, file->f);
+}
+
+int crt_ferror(crt_file* file) { return std::ferror(file->f); }
+
+int crt_fclose(crt_file* file) {
+    const int result = std::fclose(file->f);
+    delete file;
+    return result;
+}
+
+int crt_remove(const char* path) {
+    std::string host;
+    if (!dos_path_to_host(path, host)) return -1;
+    return std::remove(host.c_str());
+}
+
+int crt_rename(const char* from, const char* to) {
+    std::string host_from;
+    std::string host_to;
+    if (!dos_path_to_host(from, host_from) || !dos_path_to_host(to, host_to)) return -1;
+    const int result = std::rename(host_from.c_str(), host_to.c_str());
+    if (result == 0) make_runnable_if_program(to, host_to);
+    return result;
+}

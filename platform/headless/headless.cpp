@@ -1,0 +1,200 @@
+// The headless runner's backend and command line (see README: "The headless runner").
+#include "headless.h"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "backend.h"
+#include "keyboard.h"
+#include "platform.h"
+#include "png_out.h"
+#include "script.h"
+
+__attribute__((weak)) void headless_describe_game(std::string& out) { out.clear(); }
+
+namespace {
+
+constexpr std::int64_t default_start_seconds = 946728000;  // 2000-01-01 12:00:00 UTC
+constexpr std::uint64_t default_tick_limit = 1000000;
+
+std::uint64_t now = 0;  // virtual ticks since start
+std::int64_t start_seconds = default_start_seconds;
+std::uint64_t tick_limit = default_tick_limit;
+
+std::vector<script_line> script;
+std::size_t next_line = 0;
+std::uint64_t last_effect = 0;
+
+std::string screen_png;
+std::string screen_raw;
+std::FILE* trace_file = nullptr;
+std::FILE* sound_file = nullptr;
+
+std::uint64_t due_tick(const script_line& line) {
+    return line.when == script_when::after_previous ? last_effect + line.ticks : line.ticks;
+}
+
+void apply(const script_line& line) {
+    if (line.stall > 0) {
+        now += line.stall;
+    } else {
+        for (const auto& k : line.keys) keyboard_push(k.ascii, k.scan);
+    }
+    last_effect = now;
+    ++next_line;
+}
+
+const script_line* head() { return next_line < script.size() ? &script[next_line] : nullptr; }
+
+void write_outputs() {
+    const std::uint8_t* frame = bios_frame_memory();
+    if (!screen_png.empty() && !write_png_indexed(screen_png.c_str(), frame, 320, 200))
+        std::fprintf(stderr, "zantor-headless: cannot write %s\n", screen_png.c_str());
+    if (!screen_raw.empty()) {
+        std::FILE* f = std::fopen(screen_raw.c_str(), "wb");
+        if (!f || std::fwrite(frame, 1, 64000, f) != 64000 || std::fclose(f) != 0)
+            std::fprintf(stderr, "zantor-headless: cannot write %s\n", screen_raw.c_str());
+    }
+    if (trace_file) std::fclose(trace_file);
+    if (sound_file) std::fclose(sound_file);
+    trace_file = sound_file = nullptr;
+}
+
+[[noreturn]] void finish(const char* reason, int status) {
+    write_outputs();
+    std::printf("video mode: %02Xh\n", pc_video_mode());
+    std::printf("speaker: %s\n", speaker_current().on ? "on" : "off");
+    std::printf("user tick vector: %s\n", pc_user_tick_vector_restored() ? "restored" : "hooked");
+    std::printf("ended: %s at tick %llu\n", reason, static_cast<unsigned long long>(now));
+    std::fflush(stdout);
+    std::_Exit(status);
+}
+
+[[noreturn]] void usage_error(const std::string& message) {
+    std::fprintf(stderr, "zantor-headless: %s\n", message.c_str());
+    std::fprintf(stderr,
+                 "usage: zantor-headless [--dir DIR] [--time S] [--no-alloc] [--ticks N]\n"
+                 "       [--keys FILE] [--screen FILE.png] [--screen-raw FILE] [--trace FILE]\n"
+                 "       [--sound FILE]\n");
+    std::exit(2);
+}
+
+std::FILE* open_output(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) usage_error("cannot write " + path);
+    return f;
+}
+
+std::uint64_t parse_count(const std::string& option, const char* text) {
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (!*text || *end || text[0] == '-') usage_error(option + " needs a whole number");
+    return v;
+}
+
+}  // namespace
+
+bool headless_load_script(const std::string& text, std::string& error) {
+    std::vector<script_line> lines;
+    if (!parse_script(text, lines, error)) return false;
+    script = lines;
+    next_line = 0;
+    last_effect = now;
+    return true;
+}
+
+std::uint64_t headless_now() { return now; }
+void headless_set_tick_limit(std::uint64_t ticks) { tick_limit = ticks; }
+
+void platform_start(int argc, char** argv) {
+    std::string dir;
+    std::string keys;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const auto value = [&]() -> const char* {
+            if (i + 1 >= argc) usage_error(option + " needs a value");
+            return argv[++i];
+        };
+        if (option == "--dir") dir = value();
+        else if (option == "--time") start_seconds = static_cast<std::int64_t>(parse_count(option, value()));
+        else if (option == "--no-alloc") pc_alloc_refused = true;
+        else if (option == "--ticks") tick_limit = parse_count(option, value());
+        else if (option == "--keys") keys = value();
+        else if (option == "--screen") screen_png = value();
+        else if (option == "--screen-raw") screen_raw = value();
+        else if (option == "--trace") trace_file = open_output(value());
+        else if (option == "--sound") sound_file = open_output(value());
+        else usage_error("unknown option " + option);
+    }
+    if (!keys.empty()) {
+        std::ifstream in(keys);
+        if (!in) usage_error("cannot read " + keys);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!headless_load_script(text.str(), error)) usage_error(keys + ": " + error);
+    }
+    if (!dir.empty() && chdir(dir.c_str()) != 0) usage_error("cannot enter " + dir);
+    const std::int64_t second_of_day = start_seconds % 86400;
+    pc_set_start_count(static_cast<std::uint32_t>(second_of_day * 1193182 / 65536));
+}
+
+std::uint64_t backend_clock_ticks() { return now; }
+
+void backend_poll() {
+    while (const script_line* line = head()) {
+        if (line->when == script_when::on_wait || due_tick(*line) > now) break;
+        apply(*line);
+    }
+    if (now >= tick_limit) finish("tick limit", 0);
+}
+
+void backend_wait(std::uint64_t tick, bool for_key) {
+    const script_line* line = head();
+    if (for_key) {
+        if (!line) finish("waiting for a key", 0);
+        if (line->when == script_when::on_wait) {
+            apply(*line);
+            return;
+        }
+    }
+    std::uint64_t target = tick;
+    if (line && line->when != script_when::on_wait) {
+        const std::uint64_t due = due_tick(*line);
+        if (due > now && due < target) target = due;
+    }
+    if (target > tick_limit) target = tick_limit;
+    if (target > now) now = target;
+}
+
+void backend_video_mode_set(std::uint8_t) {}
+
+void backend_frame_copied() {
+    if (!trace_file) return;
+    std::string state;
+    headless_describe_game(state);
+    const auto crc = crc32(0L, bios_frame_memory(), 64000);
+    std::fprintf(trace_file, "{\"tick\":%llu%s%s,\"frame\":\"%08lx\"}\n",
+                 static_cast<unsigned long long>(pc_ticks_delivered()), state.empty() ? "" : ",",
+                 state.c_str(), static_cast<unsigned long>(crc));
+}
+
+void backend_speaker_changed(const speaker_state& state) {
+    if (!sound_file) return;
+    std::fprintf(sound_file, "{\"tick\":%llu,\"on\":%s,\"divisor\":%u}\n",
+                 static_cast<unsigned long long>(pc_ticks_delivered()), state.on ? "true" : "false",
+                 static_cast<unsigned>(state.divisor));
+}
+
+std::int64_t backend_time_seconds() {
+    return start_seconds + static_cast<std::int64_t>(now * 65536 / 1193182);
+}
+
+void backend_exit(int status) { finish("quit", status); }

@@ -1,0 +1,15 @@
+// The headless backend: frame memory in an array, a virtual clock that moves only when the
+// program waits, keys from a script. The same inputs give the same outputs, byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Described by the program linked with the runner: its state as JSON members for the trace,
+// without braces ("\"lives\":3,..."). The runner has a default that describes nothing.
+void headless_describe_game(std::string& out);
+
+// For tests that drive the platform in-process rather than through the runner.
+bool headless_load_script(const std::string& text, std::string& error);
+std::uint64_t headless_now();
+void headless_set_tick_limit(std::uint64_t ticks);

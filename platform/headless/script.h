@@ -1,0 +1,33 @@
+// Key scripts for the headless runner: one event a line, taken in order.
+//   TICK KEY...      keys into the keyboard buffer at that tick (ticks since start)
+//   +N KEY...        the same, N ticks after the previous line took effect
+//   wait KEY...      the next time the program waits in a key read with the buffer empty
+//   TICK stall N     the clock jumps N ticks at once (also +N stall M)
+// KEY: Enter Esc Up Down Left Right Space, one printable character, code:N (that one code),
+// ext:N (0, then N). '#' starts a comment.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct script_key {
+    std::uint8_t ascii;
+    std::uint8_t scan;
+};
+
+enum class script_when { at_tick, after_previous, on_wait };
+
+struct script_line {
+    script_when when;
+    std::uint64_t ticks;        // the tick, or the distance from the previous line
+    std::uint64_t stall;        // > 0: a clock jump of this many ticks instead of keys
+    std::vector<script_key> keys;
+    int line_number;
+};
+
+// Parses a whole script; on failure says why in `error`, naming the line.
+bool parse_script(const std::string& text, std::vector<script_line>& lines, std::string& error);
+
+// One KEY word as a key press; false for a word that names no key.
+bool parse_script_key(const std::string& word, script_key& key);

@@ -1,0 +1,13 @@
+// The PC speaker through the host's audio device.
+#pragma once
+
+#include <cstdint>
+
+#include "speaker.h"
+
+// Opens the audio device; without one the game plays on in silence.
+void sdl_audio_open();
+void sdl_audio_close();
+
+// What the speaker does from `time_ns` on (nanoseconds on the backend's clock).
+void sdl_audio_speaker(const speaker_state& state, std::uint64_t time_ns);
