@@ -14,6 +14,7 @@
 #include "palette.h"
 #include "platform.h"
 #include "sdl_audio.h"
+#include "tick_clock.h"
 
 namespace {
 
@@ -45,18 +46,6 @@ std::uint64_t elapsed_ns() {
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<std::uint64_t>(t.tv_sec - start_time.tv_sec) * 1000000000ull +
            static_cast<std::uint64_t>(t.tv_nsec) - static_cast<std::uint64_t>(start_time.tv_nsec);
-}
-
-// Exact integer arithmetic both ways, so the tick never drifts from the clock.
-std::uint64_t ticks_at(std::uint64_t ns) {
-    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(ns) * 1193182 /
-                                      (65536ull * 1000000000ull));
-}
-
-std::uint64_t ns_of_tick(std::uint64_t tick) {
-    // The first nanosecond at which ticks_at() reaches `tick`.
-    const unsigned __int128 num = static_cast<unsigned __int128>(tick) * 65536ull * 1000000000ull;
-    return static_cast<std::uint64_t>((num + 1193182 - 1) / 1193182);
 }
 
 [[noreturn]] void fail_start(const char* what) {
