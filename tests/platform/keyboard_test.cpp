@@ -1,0 +1,104 @@
+// The keyboard buffer and the DOS key read on top of it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "keyboard.h"
+#include "script.h"
+
+namespace {
+
+std::vector<int> read_all() {
+    std::vector<int> codes;
+    while (keyboard_ready()) codes.push_back(keyboard_read_code());
+    return codes;
+}
+
+TEST(keyboard, characters_come_as_one_code_and_extended_keys_as_zero_then_scan_code) {
+    keyboard_clear();
+    keyboard_push('y', 0x15);
+    keyboard_push(0, 77);  // Right
+    keyboard_push(13, 0x1C);
+    EXPECT_EQ(read_all(), (std::vector<int>{'y', 0, 77, 13}));
+}
+
+TEST(keyboard, the_second_code_of_an_extended_key_is_ready_without_a_new_press) {
+    keyboard_clear();
+    keyboard_push(0, 72);
+    EXPECT_EQ(keyboard_read_code(), 0);
+    EXPECT_TRUE(keyboard_ready());
+    EXPECT_EQ(keyboard_read_code(), 72);
+    EXPECT_FALSE(keyboard_ready());
+}
+
+TEST(keyboard, holds_fifteen_keys_and_drops_the_sixteenth) {
+    keyboard_clear();
+    for (int i = 0; i < keyboard_capacity; ++i) EXPECT_TRUE(keyboard_push('a' + i, 0));
+    EXPECT_FALSE(keyboard_push('!', 0));
+    const auto codes = read_all();
+    ASSERT_EQ(codes.size(), 15u);
+    EXPECT_EQ(codes.front(), 'a');
+    EXPECT_EQ(codes.back(), 'a' + 14);
+    EXPECT_TRUE(keyboard_push('z', 0));  // room again once read
+}
+
+TEST(script_keys, names_give_the_codes_dos_delivers) {
+    const struct {
+        const char* word;
+        int ascii;
+        int scan;
+    } cases[] = {
+        {"Enter", 13, 0x1C}, {"Esc", 27, 0x01}, {"Space", 32, 0x39}, {"Up", 0, 72},
+        {"Down", 0, 80},     {"Left", 0, 75},   {"Right", 0, 77},    {"Y", 'Y', 0},
+        {"n", 'n', 0},       {"code:27", 27, 0}, {"ext:89", 0, 89},
+    };
+    for (const auto& c : cases) {
+        script_key k{};
+        ASSERT_TRUE(parse_script_key(c.word, k)) << c.word;
+        EXPECT_EQ(k.ascii, c.ascii) << c.word;
+        EXPECT_EQ(k.scan, c.scan) << c.word;
+    }
+    script_key k{};
+    for (const char* bad : {"", "enter", "code:256", "ext:", "xy", "code:-1"})
+        EXPECT_FALSE(parse_script_key(bad, k)) << bad;
+}
+
+TEST(script, lines_give_their_timing_and_keys) {
+    std::vector<script_line> lines;
+    std::string error;
+    ASSERT_TRUE(parse_script("# a game\n10 Right Right\n+5 stall 3\nwait Enter # PLAY\n\n+1 Esc\n",
+                             lines, error))
+        << error;
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].when, script_when::at_tick);
+    EXPECT_EQ(lines[0].ticks, 10u);
+    EXPECT_EQ(lines[0].keys.size(), 2u);
+    EXPECT_EQ(lines[1].when, script_when::after_previous);
+    EXPECT_EQ(lines[1].stall, 3u);
+    EXPECT_EQ(lines[2].when, script_when::on_wait);
+    EXPECT_EQ(lines[2].keys[0].ascii, 13);
+    EXPECT_EQ(lines[3].line_number, 6);
+}
+
+TEST(script, mistakes_name_their_line) {
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"10 Right\nsoon Enter\n", "line 2"},
+        {"10\n", "no key"},
+        {"5 Jump\n", "unknown key 'Jump'"},
+        {"wait stall 3\n", "a stall needs a tick"},
+        {"5 stall\n", "stall needs a number"},
+        {"5 stall 2 Enter\n", "nothing may follow"},
+        {"+x Enter\n", "bad tick count"},
+    };
+    for (const auto& c : cases) {
+        std::vector<script_line> lines;
+        std::string error;
+        EXPECT_FALSE(parse_script(c.text, lines, error)) << c.text;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.text << " gave: " << error;
+    }
+}
+
+}  // namespace
