@@ -141,6 +141,12 @@ void platform_start(int argc, char** argv) {
         std::string error;
         if (!headless_load_script(text.str(), error)) usage_error(keys + ": " + error);
     }
+    // The screen is written at the end; a relative name means the folder the runner started in.
+    if (char* cwd = getcwd(nullptr, 0)) {
+        for (std::string* path : {&screen_png, &screen_raw})
+            if (!path->empty() && (*path)[0] != '/') *path = std::string(cwd) + "/" + *path;
+        std::free(cwd);
+    }
     if (!dir.empty() && chdir(dir.c_str()) != 0) usage_error("cannot enter " + dir);
     const std::int64_t second_of_day = start_seconds % 86400;
     pc_set_start_count(static_cast<std::uint32_t>(second_of_day * 1193182 / 65536));
