@@ -10,13 +10,17 @@
 using far_ptr = std::uint8_t*;
 using far_cptr = const std::uint8_t*;
 
-inline bool far_is_null(far_cptr p) { return p == nullptr; }
+inline bool far_is_null(far_cptr p) {
+    return p == nullptr;
+}
 
 inline void far_store_byte(far_ptr base, std::uint16_t offset, std::uint8_t value) {
     base[offset] = value;
 }
 
-inline std::uint8_t far_load_byte(far_cptr base, std::uint16_t offset) { return base[offset]; }
+inline std::uint8_t far_load_byte(far_cptr base, std::uint16_t offset) {
+    return base[offset];
+}
 
 inline std::uint16_t far_load_word(far_cptr base, std::uint16_t offset) {
     return static_cast<std::uint16_t>(base[offset] | (base[offset + 1] << 8));

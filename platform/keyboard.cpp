@@ -22,7 +22,9 @@ bool keyboard_push(std::uint8_t ascii, std::uint8_t scan) {
     return true;
 }
 
-bool keyboard_ready() { return scan_pending || used > 0; }
+bool keyboard_ready() {
+    return scan_pending || used > 0;
+}
 
 std::uint8_t keyboard_read_code() {
     if (scan_pending) {

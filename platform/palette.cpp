@@ -43,12 +43,18 @@ constexpr rgb hue(const band& b, int h) {
     const std::uint8_t up = b.level[step];
     const std::uint8_t down = b.level[4 - step];
     switch (sixth) {
-        case 0: return {up, lo, hi};    // blue -> magenta: red climbs
-        case 1: return {hi, lo, down};  // magenta -> red: blue falls
-        case 2: return {hi, up, lo};    // red -> yellow: green climbs
-        case 3: return {down, hi, lo};  // yellow -> green: red falls
-        case 4: return {lo, hi, up};    // green -> cyan: blue climbs
-        default: return {lo, down, hi}; // cyan -> blue: green falls
+        case 0:
+            return {up, lo, hi};  // blue -> magenta: red climbs
+        case 1:
+            return {hi, lo, down};  // magenta -> red: blue falls
+        case 2:
+            return {hi, up, lo};  // red -> yellow: green climbs
+        case 3:
+            return {down, hi, lo};  // yellow -> green: red falls
+        case 4:
+            return {lo, hi, up};  // green -> cyan: blue climbs
+        default:
+            return {lo, down, hi};  // cyan -> blue: green falls
     }
 }
 

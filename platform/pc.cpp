@@ -27,7 +27,9 @@ std::uint16_t last_tick_word = 0;
 
 void bios_user_tick() {}  // the BIOS's own handler on vector 1Ch does nothing
 
-[[noreturn]] void bios_ctrl_break() { crt_exit(0); }
+[[noreturn]] void bios_ctrl_break() {
+    crt_exit(0);
+}
 
 interrupt_handler vectors[256];
 bool vectors_ready = false;
@@ -63,20 +65,32 @@ void service_boundary() {
     deliver_ticks();
 }
 
-std::uint16_t current_tick_word() { return static_cast<std::uint16_t>(pc_bios_count() & 0xFFFF); }
+std::uint16_t current_tick_word() {
+    return static_cast<std::uint16_t>(pc_bios_count() & 0xFFFF);
+}
 
 }  // namespace
 
-void pc_set_start_count(std::uint32_t count) { start_count = count % bios_ticks_per_day; }
+void pc_set_start_count(std::uint32_t count) {
+    start_count = count % bios_ticks_per_day;
+}
 
 std::uint32_t pc_bios_count() {
     return static_cast<std::uint32_t>((start_count + backend_clock_ticks()) % bios_ticks_per_day);
 }
 
-std::uint64_t pc_ticks_delivered() { return delivered; }
-bool pc_in_tick_handler() { return in_tick_handler; }
-void pc_request_break() { break_pending = true; }
-std::uint8_t pc_video_mode() { return video_mode; }
+std::uint64_t pc_ticks_delivered() {
+    return delivered;
+}
+bool pc_in_tick_handler() {
+    return in_tick_handler;
+}
+void pc_request_break() {
+    break_pending = true;
+}
+std::uint8_t pc_video_mode() {
+    return video_mode;
+}
 
 bool pc_user_tick_vector_restored() {
     init_vectors();
@@ -91,9 +105,13 @@ void bios_set_video_mode(std::uint8_t mode) {
     backend_video_mode_set(mode);
 }
 
-far_ptr bios_frame_memory() { return frame_memory; }
+far_ptr bios_frame_memory() {
+    return frame_memory;
+}
 
-far_cptr bios_font_table() { return rom_font_8x8; }
+far_cptr bios_font_table() {
+    return rom_font_8x8;
+}
 
 void far_copy(far_ptr dst, far_cptr src, std::uint16_t count) {
     std::memmove(dst, src, count);
@@ -120,7 +138,9 @@ void port_out(std::uint16_t port, std::uint8_t value) {
     if (speaker_port_out(port, value)) backend_speaker_changed(speaker_current());
 }
 
-std::uint8_t port_in(std::uint16_t port) { return speaker_port_in(port); }
+std::uint8_t port_in(std::uint16_t port) {
+    return speaker_port_in(port);
+}
 
 // ---- DOS: vectors, keys, memory -------------------------------------------------------------
 
@@ -152,10 +172,16 @@ far_ptr dos_alloc(std::uint16_t bytes) {
     return static_cast<far_ptr>(std::malloc(bytes));
 }
 
-void dos_free(far_ptr block) { std::free(block); }
+void dos_free(far_ptr block) {
+    std::free(block);
+}
 
 // ---- C runtime pieces that need the machine ---------------------------------------------------
 
-std::int32_t crt_time() { return static_cast<std::int32_t>(backend_time_seconds()); }
+std::int32_t crt_time() {
+    return static_cast<std::int32_t>(backend_time_seconds());
+}
 
-void crt_exit(int status) { backend_exit(status); }
+void crt_exit(int status) {
+    backend_exit(status);
+}

@@ -6,7 +6,9 @@ namespace {
 std::uint32_t rng_state = 1;
 }
 
-void crt_srand(std::uint16_t seed) { rng_state = seed; }
+void crt_srand(std::uint16_t seed) {
+    rng_state = seed;
+}
 
 std::int16_t crt_rand() {
     rng_state = rng_state * 1103515245u + 12345u;

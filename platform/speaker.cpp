@@ -2,12 +2,12 @@
 
 namespace {
 
-std::uint8_t gate_port = 0;          // last value written to port 61h
+std::uint8_t gate_port = 0;  // last value written to port 61h
 std::uint8_t channel2_mode = 0;
 std::uint32_t channel2_count = 65536;
-bool low_byte_next = true;           // the lobyte/hibyte flip-flop of channel 2
+bool low_byte_next = true;  // the lobyte/hibyte flip-flop of channel 2
 std::uint8_t latched_low = 0;
-int access_mode = 3;                // 1 low byte only, 2 high byte only, 3 low then high
+int access_mode = 3;  // 1 low byte only, 2 high byte only, 3 low then high
 
 }  // namespace
 
@@ -47,7 +47,9 @@ bool speaker_port_out(std::uint16_t port, std::uint8_t value) {
     }
 }
 
-std::uint8_t speaker_port_in(std::uint16_t port) { return port == 0x61 ? gate_port : 0xFF; }
+std::uint8_t speaker_port_in(std::uint16_t port) {
+    return port == 0x61 ? gate_port : 0xFF;
+}
 
 speaker_state speaker_current() {
     return speaker_state{(gate_port & 3) == 3, channel2_count, channel2_mode};

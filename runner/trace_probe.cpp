@@ -16,8 +16,7 @@ void headless_describe_game(std::string& out) {
     out = buf;
     for (int i = 0; i < max_enemies; ++i) {
         const enemy& e = enemies[i];
-        std::snprintf(buf, sizeof buf, "%s[%d,%d,%d,%d]", i ? "," : "", e.x, e.y, e.size,
-                      e.active);
+        std::snprintf(buf, sizeof buf, "%s[%d,%d,%d,%d]", i ? "," : "", e.x, e.y, e.size, e.active);
         out += buf;
     }
     out += "]";

@@ -10,9 +10,13 @@ constexpr std::int16_t screen_height = 200;
 far_ptr screen_buffer = nullptr;
 std::uint16_t buffer_size = 64000;
 
-void set_mode13h() { bios_set_video_mode(video_mode_13h); }
+void set_mode13h() {
+    bios_set_video_mode(video_mode_13h);
+}
 
-void set_text_mode() { bios_set_video_mode(video_mode_text); }
+void set_text_mode() {
+    bios_set_video_mode(video_mode_text);
+}
 
 void putpixel_(std::int16_t x, std::int16_t y, std::uint8_t color) {
     if (x < 0 || x >= screen_width || y < 0 || y >= screen_height) return;

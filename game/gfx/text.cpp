@@ -12,7 +12,8 @@ void draw_char(std::int16_t x, std::int16_t y, char ch, std::uint8_t color) {
         const std::uint8_t bits = far_load_byte(font, static_cast<std::uint16_t>(code * 8 + i));
         for (std::int16_t j = 0; j < 8; ++j)
             if (bits & (0x80 >> j))
-                putpixel_(static_cast<std::int16_t>(x + j), static_cast<std::int16_t>(y + i), color);
+                putpixel_(static_cast<std::int16_t>(x + j), static_cast<std::int16_t>(y + i),
+                          color);
     }
 }
 

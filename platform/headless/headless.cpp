@@ -17,7 +17,9 @@
 #include "png_out.h"
 #include "script.h"
 
-__attribute__((weak)) void headless_describe_game(std::string& out) { out.clear(); }
+__attribute__((weak)) void headless_describe_game(std::string& out) {
+    out.clear();
+}
 
 namespace {
 
@@ -51,7 +53,9 @@ void apply(const script_line& line) {
     ++next_line;
 }
 
-const script_line* head() { return next_line < script.size() ? &script[next_line] : nullptr; }
+const script_line* head() {
+    return next_line < script.size() ? &script[next_line] : nullptr;
+}
 
 void write_outputs() {
     const std::uint8_t* frame = bios_frame_memory();
@@ -110,8 +114,12 @@ bool headless_load_script(const std::string& text, std::string& error) {
     return true;
 }
 
-std::uint64_t headless_now() { return now; }
-void headless_set_tick_limit(std::uint64_t ticks) { tick_limit = ticks; }
+std::uint64_t headless_now() {
+    return now;
+}
+void headless_set_tick_limit(std::uint64_t ticks) {
+    tick_limit = ticks;
+}
 
 void platform_start(int argc, char** argv) {
     std::string dir;
@@ -122,16 +130,26 @@ void platform_start(int argc, char** argv) {
             if (i + 1 >= argc) usage_error(option + " needs a value");
             return argv[++i];
         };
-        if (option == "--dir") dir = value();
-        else if (option == "--time") start_seconds = static_cast<std::int64_t>(parse_count(option, value()));
-        else if (option == "--no-alloc") pc_alloc_refused = true;
-        else if (option == "--ticks") tick_limit = parse_count(option, value());
-        else if (option == "--keys") keys = value();
-        else if (option == "--screen") screen_png = value();
-        else if (option == "--screen-raw") screen_raw = value();
-        else if (option == "--trace") trace_file = open_output(value());
-        else if (option == "--sound") sound_file = open_output(value());
-        else usage_error("unknown option " + option);
+        if (option == "--dir")
+            dir = value();
+        else if (option == "--time")
+            start_seconds = static_cast<std::int64_t>(parse_count(option, value()));
+        else if (option == "--no-alloc")
+            pc_alloc_refused = true;
+        else if (option == "--ticks")
+            tick_limit = parse_count(option, value());
+        else if (option == "--keys")
+            keys = value();
+        else if (option == "--screen")
+            screen_png = value();
+        else if (option == "--screen-raw")
+            screen_raw = value();
+        else if (option == "--trace")
+            trace_file = open_output(value());
+        else if (option == "--sound")
+            sound_file = open_output(value());
+        else
+            usage_error("unknown option " + option);
     }
     if (!keys.empty()) {
         std::ifstream in(keys);
@@ -152,7 +170,9 @@ void platform_start(int argc, char** argv) {
     pc_set_start_count(static_cast<std::uint32_t>(second_of_day * 1193182 / 65536));
 }
 
-std::uint64_t backend_clock_ticks() { return now; }
+std::uint64_t backend_clock_ticks() {
+    return now;
+}
 
 void backend_poll() {
     while (const script_line* line = head()) {
@@ -203,4 +223,6 @@ std::int64_t backend_time_seconds() {
     return start_seconds + static_cast<std::int64_t>(now * 65536 / 1193182);
 }
 
-void backend_exit(int status) { finish("quit", status); }
+void backend_exit(int status) {
+    finish("quit", status);
+}

@@ -13,10 +13,10 @@ struct named_key {
 
 // Character codes as DOS gives them and the PC keyboard's scan codes.
 constexpr named_key named_keys[] = {
-    {"Enter", {13, 0x1C}}, {"Esc", {27, 0x01}},  {"Space", {32, 0x39}}, {"Up", {0, 72}},
-    {"Down", {0, 80}},     {"Left", {0, 75}},    {"Right", {0, 77}},    {"Backspace", {8, 0x0E}},
-    {"Tab", {9, 0x0F}},    {"Home", {0, 71}},    {"End", {0, 79}},      {"PgUp", {0, 73}},
-    {"PgDn", {0, 81}},     {"Ins", {0, 82}},     {"Del", {0, 83}},
+    {"Enter", {13, 0x1C}}, {"Esc", {27, 0x01}}, {"Space", {32, 0x39}}, {"Up", {0, 72}},
+    {"Down", {0, 80}},     {"Left", {0, 75}},   {"Right", {0, 77}},    {"Backspace", {8, 0x0E}},
+    {"Tab", {9, 0x0F}},    {"Home", {0, 71}},   {"End", {0, 79}},      {"PgUp", {0, 73}},
+    {"PgDn", {0, 81}},     {"Ins", {0, 82}},    {"Del", {0, 83}},
 };
 
 bool parse_number(const std::string& text, std::uint64_t& value) {
@@ -71,7 +71,8 @@ bool parse_script(const std::string& text, std::vector<script_line>& lines, std:
             line.when = script_when::on_wait;
         } else if (when[0] == '+') {
             line.when = script_when::after_previous;
-            if (!parse_number(when.substr(1), line.ticks)) return fail("bad tick count '" + when + "'");
+            if (!parse_number(when.substr(1), line.ticks))
+                return fail("bad tick count '" + when + "'");
         } else if (!parse_number(when, line.ticks)) {
             return fail("expected a tick, +N or wait, found '" + when + "'");
         }

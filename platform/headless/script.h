@@ -20,8 +20,8 @@ enum class script_when { at_tick, after_previous, on_wait };
 
 struct script_line {
     script_when when;
-    std::uint64_t ticks;        // the tick, or the distance from the previous line
-    std::uint64_t stall;        // > 0: a clock jump of this many ticks instead of keys
+    std::uint64_t ticks;  // the tick, or the distance from the previous line
+    std::uint64_t stall;  // > 0: a clock jump of this many ticks instead of keys
     std::vector<script_key> keys;
     int line_number;
 };

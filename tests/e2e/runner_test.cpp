@@ -48,13 +48,12 @@ TEST(start_up, shows_the_panel_and_the_title_menu_and_waits) {
         ASSERT_EQ(r.pixel(158, y), 15) << "divider row " << y;
         ASSERT_EQ(r.pixel(159, y), 15) << "divider row " << y;
     }
-    EXPECT_EQ(pixels_of(r, 15, 0, 0, 157, 70),
-              [] {
-                  auto ink = text_ink("VELT", 10, 10, true);
-                  ink.merge(text_ink("RUKO", 10, 30, true));
-                  ink.merge(text_ink("TAMBU", 10, 50, true));
-                  return ink;
-              }());
+    EXPECT_EQ(pixels_of(r, 15, 0, 0, 157, 70), [] {
+        auto ink = text_ink("VELT", 10, 10, true);
+        ink.merge(text_ink("RUKO", 10, 30, true));
+        ink.merge(text_ink("TAMBU", 10, 50, true));
+        return ink;
+    }());
     EXPECT_EQ(pixels_of(r, 15, 0, 175, 157, 199), [] {
         auto ink = text_ink("SCORE: 0", 10, 175);
         ink.merge(text_ink("LIVES: 3", 10, 190));
@@ -76,9 +75,8 @@ TEST(start_up, without_a_back_buffer_draws_the_same_screen_straight_to_the_frame
 }
 
 TEST(runner, the_same_inputs_give_the_same_outputs) {
-    const headless_options game{.keys = "wait Enter\nwait Enter\n+300 Esc\n",
-                                .args = {"--time", "1234567"},
-                                .sound = true};
+    const headless_options game{
+        .keys = "wait Enter\nwait Enter\n+300 Esc\n", .args = {"--time", "1234567"}, .sound = true};
     const auto first = run_headless(game);
     const auto second = run_headless(game);
     ASSERT_GT(first.trace.size(), 300u);
@@ -153,7 +151,7 @@ TEST(runner, writes_the_screen_as_a_png_in_the_default_palette) {
         return std::vector<int>{rgb[i], rgb[i + 1], rgb[i + 2]};
     };
     EXPECT_EQ(colour_at(158, 0), (std::vector<int>{255, 255, 255}));  // 15, white
-    EXPECT_EQ(colour_at(300, 10), (std::vector<int>{0, 0, 0}));      // 0, black
+    EXPECT_EQ(colour_at(300, 10), (std::vector<int>{0, 0, 0}));       // 0, black
     const auto [px, py] = *text_ink("PLAY", 220, 80).begin();
     EXPECT_EQ(colour_at(px, py), (std::vector<int>{255, 255, 85}));  // 14: 3Fh, 3Fh, 15h
     std::remove(png_path.c_str());

@@ -1,4 +1,6 @@
 // The clipped pixel, the filled rectangle and present, on a back buffer the test owns.
+#include "screen.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "platform.h"
-#include "screen.h"
 
 namespace {
 
@@ -30,7 +31,9 @@ protected:
     std::array<std::uint8_t, 64000> back{};
 };
 
-int at(int x, int y) { return y * 320 + x; }
+int at(int x, int y) {
+    return y * 320 + x;
+}
 
 TEST_F(screen, pixels_inside_land_at_row_times_320_plus_column) {
     putpixel_(0, 0, 9);
@@ -64,8 +67,8 @@ TEST_F(screen, rectangles_are_clipped_pixel_by_pixel) {
     for (const auto& c : cases) {
         back.fill(0);
         draw_rect(c.x, c.y, c.w, c.h, 12);
-        EXPECT_EQ(painted(), c.expected) << "draw_rect(" << c.x << ", " << c.y << ", " << c.w
-                                         << ", " << c.h << ")";
+        EXPECT_EQ(painted(), c.expected)
+            << "draw_rect(" << c.x << ", " << c.y << ", " << c.w << ", " << c.h << ")";
     }
 }
 

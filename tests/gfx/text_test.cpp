@@ -1,4 +1,6 @@
 // Text from the ROM font: placement, pitch, clipping and drawing over what is there.
+#include "text.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,6 @@
 
 #include "font.h"
 #include "screen.h"
-#include "text.h"
 
 namespace {
 

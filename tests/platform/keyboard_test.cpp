@@ -1,9 +1,10 @@
 // The keyboard buffer and the DOS key read on top of it.
+#include "keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "keyboard.h"
 #include "script.h"
 
 namespace {
@@ -48,8 +49,8 @@ TEST(script_keys, names_give_the_codes_dos_delivers) {
         int ascii;
         int scan;
     } cases[] = {
-        {"Enter", 13, 0x1C}, {"Esc", 27, 0x01}, {"Space", 32, 0x39}, {"Up", 0, 72},
-        {"Down", 0, 80},     {"Left", 0, 75},   {"Right", 0, 77},    {"Y", 'Y', 0},
+        {"Enter", 13, 0x1C}, {"Esc", 27, 0x01},  {"Space", 32, 0x39}, {"Up", 0, 72},
+        {"Down", 0, 80},     {"Left", 0, 75},    {"Right", 0, 77},    {"Y", 'Y', 0},
         {"n", 'n', 0},       {"code:27", 27, 0}, {"ext:89", 0, 89},
     };
     for (const auto& c : cases) {
@@ -85,12 +86,9 @@ TEST(script, mistakes_name_their_line) {
         const char* text;
         const char* says;
     } cases[] = {
-        {"10 Right\nsoon Enter\n", "line 2"},
-        {"10\n", "no key"},
-        {"5 Jump\n", "unknown key 'Jump'"},
-        {"wait stall 3\n", "a stall needs a tick"},
-        {"5 stall\n", "stall needs a number"},
-        {"5 stall 2 Enter\n", "nothing may follow"},
+        {"10 Right\nsoon Enter\n", "line 2"},  {"10\n", "no key"},
+        {"5 Jump\n", "unknown key 'Jump'"},    {"wait stall 3\n", "a stall needs a tick"},
+        {"5 stall\n", "stall needs a number"}, {"5 stall 2 Enter\n", "nothing may follow"},
         {"+x Enter\n", "bad tick count"},
     };
     for (const auto& c : cases) {

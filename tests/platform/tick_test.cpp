@@ -11,11 +11,11 @@ TEST(tick_clock, ticks_are_whole_periods_of_65536_timer_cycles) {
         std::uint64_t ticks;
     } cases[] = {
         {0, 0},
-        {54925000, 0},             // just short of the first tick (54.9254 ms)
+        {54925000, 0},  // just short of the first tick (54.9254 ms)
         {54926000, 1},
-        {1000000000, 18},          // 18.2065 a second
-        {60000000000, 1092},       // a minute: 1092.39
-        {86400000000000, 1573042}, // a day of real time: 1573042.4
+        {1000000000, 18},           // 18.2065 a second
+        {60000000000, 1092},        // a minute: 1092.39
+        {86400000000000, 1573042},  // a day of real time: 1573042.4
     };
     for (const auto& c : cases) EXPECT_EQ(ticks_at(c.ns), c.ticks) << c.ns << " ns";
 }

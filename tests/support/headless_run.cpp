@@ -106,7 +106,8 @@ headless_result run_headless(const headless_options& options) {
     headless_result r;
     r.status = run_command(command, &r.out);
     r.err = read_file(tmp + "/err");
-    for (const auto& line : lines_of(read_file(tmp + "/trace"))) r.trace.push_back(parse_trace(line));
+    for (const auto& line : lines_of(read_file(tmp + "/trace")))
+        r.trace.push_back(parse_trace(line));
     for (const auto& line : lines_of(read_file(tmp + "/sound"))) {
         sound_event e;
         e.tick = static_cast<std::uint64_t>(number_field(line, "tick"));

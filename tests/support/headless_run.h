@@ -32,13 +32,15 @@ struct headless_options {
 
 struct headless_result {
     int status = -1;
-    std::string out;                  // standard output
-    std::string err;                  // standard error
+    std::string out;  // standard output
+    std::string err;  // standard error
     std::vector<trace_frame> trace;
     std::vector<sound_event> sound;
     std::vector<std::uint8_t> screen;  // the frame memory at the end, 64000 bytes
     std::string last_line() const;
-    std::uint8_t pixel(int x, int y) const { return screen.at(static_cast<std::size_t>(y) * 320 + x); }
+    std::uint8_t pixel(int x, int y) const {
+        return screen.at(static_cast<std::size_t>(y) * 320 + x);
+    }
 };
 
 headless_result run_headless(const headless_options& options);
