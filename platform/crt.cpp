@@ -42,13 +42,21 @@ int crt_printf(const char* format, ...) {
     return n;
 }
 
-void crt_strcpy(char* dst, const char* src) { std::strcpy(dst, src); }
+void crt_strcpy(char* dst, const char* src) {
+    std::strcpy(dst, src);
+}
 
+// A directory is not a file on DOS, though the host lets one be opened for reading.
 crt_file* crt_fopen(const char* path, const char* mode) {
     std::string host;
     if (!dos_path_to_host(path, host)) return nullptr;
     std::FILE* f = std::fopen(host.c_str(), mode);
     if (!f) return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
     if (std::strchr(mode, 'w') || std::strchr(mode, 'a')) make_runnable_if_program(path, host);
     return new crt_file{f};
 }
@@ -61,7 +69,9 @@ std::size_t crt_fwrite(const void* buffer, std::size_t size, std::size_t count, 
     return std::fwrite(buffer, size, count, file->f);
 }
 
-int crt_ferror(crt_file* file) { return std::ferror(file->f); }
+int crt_ferror(crt_file* file) {
+    return std::ferror(file->f);
+}
 
 int crt_fclose(crt_file* file) {
     const int result = std::fclose(file->f);
@@ -75,6 +85,8 @@ int crt_remove(const char* path) {
     return std::remove(host.c_str());
 }
 
+// A file already at `to` is replaced in one step, as the host's rename does, so a reader of
+// `to` sees the old file or the new one and never a part of either.
 int crt_rename(const char* from, const char* to) {
     std::string host_from;
     std::string host_to;

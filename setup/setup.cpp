@@ -1,1 +1,116 @@
-int main() { return 0; }
+// The installer: makes C:\BEXUM and C:\BEXUM\BIN and copies the game program and its
+// background image there from fixed paths on drive A:, one line on standard output per step.
+// A failed step is reported and the next one follows; the exit status is always 0.
+//
+// A copy never damages a file that stood at its destination: it goes into a temporary file
+// in the destination's folder, named as the destination with its last character replaced by
+// '$' (ZANTOR.EX$, BG.PC$, still 8.3 names), and is renamed over the destination only once
+// every byte was read, every byte written and both files closed without error. Any other
+// outcome removes the temporary and leaves the old file as it was.
+#include <cstdint>
+
+#include "platform.h"
+
+namespace {
+
+constexpr int path_size = 128;
+
+void createDirectory(const char* directory) {
+    if (!dos_make_directory(directory)) crt_printf("Error creating directory: %s\n", directory);
+}
+
+void temporaryBeside(const char* destination, char* temporary) {
+    crt_strcpy(temporary, destination);
+    int end = 0;
+    while (temporary[end] != '\0') ++end;
+    if (end > 0) temporary[end - 1] = '$';
+}
+
+// Opening the destination itself for writing refuses a read-only file or a directory, as
+// opening it "wb" would; append mode leaves a file that is there untouched.
+bool destinationWritable(const char* destination) {
+    crt_file* dest = crt_fopen(destination, "ab");
+    if (!dest) return false;
+    crt_fclose(dest);
+    return true;
+}
+
+void copyFile(const char* source, const char* destination) {
+    std::uint8_t buffer[1024];
+    char temporary[path_size];
+    temporaryBeside(destination, temporary);
+
+    crt_file* src = crt_fopen(source, "rb");
+    if (!src) {
+        crt_printf("Error opening source file: %s\n", source);
+        return;
+    }
+    crt_file* dest = crt_fopen(temporary, "wb");
+    if (!dest) {
+        crt_printf("Error opening destination file: %s\n", destination);
+        crt_fclose(src);
+        return;
+    }
+
+    bool readFailed = false;
+    bool writeFailed = false;
+    for (;;) {
+        const std::uint16_t bytes =
+            static_cast<std::uint16_t>(crt_fread(buffer, 1, sizeof buffer, src));
+        if (crt_ferror(src)) {
+            readFailed = true;
+            break;
+        }
+        if (bytes == 0) break;
+        if (crt_fwrite(buffer, 1, bytes, dest) != bytes) {
+            writeFailed = true;
+            break;
+        }
+    }
+    if (crt_fclose(src) != 0) readFailed = true;
+    // The last block is written out on closing, so a full disk may show only here.
+    if (crt_fclose(dest) != 0) writeFailed = true;
+
+    if (readFailed || writeFailed) {
+        crt_remove(temporary);
+        if (readFailed)
+            crt_printf("Error reading source file: %s\n", source);
+        else
+            crt_printf("Error writing destination file: %s\n", destination);
+        return;
+    }
+    if (!destinationWritable(destination)) {
+        crt_remove(temporary);
+        crt_printf("Error opening destination file: %s\n", destination);
+        return;
+    }
+    if (crt_rename(temporary, destination) != 0) {
+        crt_remove(temporary);
+        crt_printf("Error writing destination file: %s\n", destination);
+        return;
+    }
+    crt_printf("Copied: %s to %s\n", source, destination);
+}
+
+}  // namespace
+
+int main() {
+    char source[path_size];
+    char destination[path_size];
+
+    crt_printf("Starting to copy RUKO TAMBU files...\n");
+    createDirectory("C:\\BEXUM");
+
+    crt_strcpy(source, "A:\\files\\BEXUM\\ZANTOR.EXE");
+    crt_strcpy(destination, "C:\\BEXUM\\ZANTOR.EXE");
+    copyFile(source, destination);
+
+    createDirectory("C:\\BEXUM\\BIN");
+
+    crt_strcpy(source, "A:\\files\\BEXUM\\BIN\\BG.PCX");
+    crt_strcpy(destination, "C:\\BEXUM\\BIN\\BG.PCX");
+    copyFile(source, destination);
+
+    crt_printf("RUKO TAMBU Setup to C Drive complete.\n");
+    return 0;
+}
