@@ -33,3 +33,8 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# make floppy  build, then stage build/floppy/ and the 1.44 MB image build/floppy.img
+.PHONY: floppy
+floppy: build
+	bash scripts/make_floppy.sh $(BUILD)
