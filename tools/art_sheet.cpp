@@ -129,6 +129,31 @@ class painter {
 public:
     explicit painter(sheet_picture& s) : sheet_(s) {}
 
+    // A fresh sheet of the given size, all colour 0.
+    void start(int w, int h) {
+        sheet_.width = w;
+        sheet_.height = h;
+        sheet_.pixels.assign(static_cast<std::size_t>(w) * h, 0);
+        busy_.assign(sheet_.pixels.size(), false);
+    }
+
+    // Marks an area, with a pixel to spare around it, where stars painted later stay out:
+    // a star beside a letter would read as punctuation, one on a planet would be in front.
+    void keep_clear(int x, int y, int w, int h) {
+        for (int j = y - 1; j <= y + h; ++j)
+            for (int i = x - 1; i <= x + w; ++i)
+                if (i >= 0 && j >= 0 && i < sheet_.width && j < sheet_.height)
+                    busy_[static_cast<std::size_t>(j) * sheet_.width + i] = true;
+    }
+    bool clear_around(int x, int y) const {
+        for (int j = y - 1; j <= y + 1; ++j)
+            for (int i = x - 1; i <= x + 1; ++i)
+                if (i >= 0 && j >= 0 && i < sheet_.width && j < sheet_.height &&
+                    busy_[static_cast<std::size_t>(j) * sheet_.width + i])
+                    return false;
+        return true;
+    }
+
     void dot(int x, int y, int c) {
         if (x < 0 || y < 0 || x >= sheet_.width || y >= sheet_.height) return;
         sheet_.pixels[static_cast<std::size_t>(y) * sheet_.width + x] =
@@ -171,6 +196,7 @@ public:
             const int sx = x + next(w), sy = y + next(h);
             const int level = next(16);
             const int n = static_cast<int>(c.size());
+            if (!clear_around(sx, sy)) continue;
             if (level >= 15 && n >= 2) {
                 const int arm = c[n - 2];
                 dot(sx - 1, sy, arm);
@@ -186,6 +212,10 @@ public:
 
     // A one-pixel frame around the w x h area at (x, y): lit from the top left.
     void frame(int x, int y, int w, int h, int light, int dark) {
+        keep_clear(x - 1, y - 1, w + 2, 1);
+        keep_clear(x - 1, y + h, w + 2, 1);
+        keep_clear(x - 1, y, 1, h);
+        keep_clear(x + w, y, 1, h);
         for (int i = x - 1; i <= x + w; ++i) {
             dot(i, y - 1, light);
             dot(i, y + h, dark);
@@ -223,6 +253,7 @@ public:
                                 ink.emplace_back(pen + i * scale + si, y + j * scale + sj);
             pen += (g.width + 1) * scale;
         }
+        keep_clear(x - 1, y - 1, pen - x + 3, f.height * scale + 3);
         if (shadow >= 0)
             for (auto [px, py] : ink) {
                 const int d = outline >= 0 ? 2 : 1;
@@ -253,14 +284,17 @@ public:
                 const int frac = pos - band * 16;
                 const bool up = band < n - 1 && frac > bayer[y & 3][x & 3];
                 dot(x, y, colours[up ? band + 1 : band]);
+                keep_clear(x, y, 1, 1);
             }
     }
 
     void swatch(int x, int y, int cell) {
+        keep_clear(x, y, 16 * cell, 16 * cell);
         for (int i = 0; i < 256; ++i) rect(x + (i % 16) * cell, y + (i / 16) * cell, cell, cell, i);
     }
 
     void grid(const pixel_grid& g, int x, int y, bool opaque) {
+        keep_clear(x, y, g.width, g.height);
         for (int j = 0; j < g.height; ++j)
             for (int i = 0; i < g.width; ++i) {
                 const std::uint8_t c = g.pixels[static_cast<std::size_t>(j) * g.width + i];
@@ -270,6 +304,7 @@ public:
 
 private:
     sheet_picture& sheet_;
+    std::vector<bool> busy_;
 };
 
 }  // namespace
@@ -365,9 +400,8 @@ bool render_sheet(const std::string& path, sheet_picture& sheet, std::string& er
 
         if (cmd == "size") {
             if (!need(2, false)) return false;
-            sheet.width = n[0];
-            sheet.height = n[1];
-            sheet.pixels.assign(static_cast<std::size_t>(n[0]) * n[1], 0);
+            if (n[0] <= 0 || n[1] <= 0) return error = r.where() + "bad size", false;
+            paint.start(n[0], n[1]);
             continue;
         }
         if (sheet.pixels.empty()) return error = r.where() + "size must come first", false;
