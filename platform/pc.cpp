@@ -24,6 +24,7 @@ bool break_pending = false;
 
 bool tick_word_read = false;
 std::uint16_t last_tick_word = 0;
+int unmoved_readings = 0;
 
 void bios_user_tick() {}  // the BIOS's own handler on vector 1Ch does nothing
 
@@ -123,12 +124,15 @@ void far_copy(far_ptr dst, far_cptr src, std::uint16_t count) {
 std::uint16_t bios_tick_word() {
     service_boundary();
     std::uint16_t word = current_tick_word();
-    if (tick_word_read && word == last_tick_word) {
-        // The caller is polling for the next tick: sleep until it comes rather than spin.
+    // The second unmoved reading in a row is a caller polling for the next tick: sleep until
+    // it comes rather than spin. The first comes back at once, as on the PC, so a frame loop
+    // entered within the tick its predecessor last read starts counting from that tick.
+    if (tick_word_read && word == last_tick_word && ++unmoved_readings >= 2) {
         backend_wait(backend_clock_ticks() + 1, false);
         service_boundary();
         word = current_tick_word();
     }
+    if (!tick_word_read || word != last_tick_word) unmoved_readings = 0;
     tick_word_read = true;
     last_tick_word = word;
     return word;

@@ -37,8 +37,8 @@ far_ptr bios_frame_memory();
 far_cptr bios_font_table();
 
 // The low word of the BIOS count of ticks since midnight (0040:006Ch). Reading it is a
-// poll: tick handlers that are due run first, and a reading that finds the word unmoved
-// since the previous reading waits for the next tick instead of spinning.
+// poll: tick handlers that are due run first, and the second reading in a row that finds the
+// word unmoved waits for the next tick instead of spinning.
 std::uint16_t bios_tick_word();
 
 // I/O ports: 42h (timer channel 2 data), 43h (timer control), 61h (speaker gate).
