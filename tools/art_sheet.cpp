@@ -56,12 +56,10 @@ struct line_reader {
     int number = 0;
 
     bool next(std::string& line) {
-        while (std::getline(in, line)) {
-            ++number;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            return true;
-        }
-        return false;
+        if (!std::getline(in, line)) return false;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
     }
     std::string where() const { return path + ":" + std::to_string(number) + ": "; }
 };
@@ -187,6 +185,7 @@ public:
     // Stars from a fixed generator, so the sheet is the same on every build. The last
     // colour is the brightest; a few of those get a small cross of the middle colour.
     void stars(int x, int y, int w, int h, unsigned seed, int count, const std::vector<int>& c) {
+        if (w <= 0 || h <= 0 || c.empty()) return;
         std::uint32_t state = seed * 2654435761u + 1;
         auto next = [&state](int n) {
             state = state * 1664525u + 1013904223u;
