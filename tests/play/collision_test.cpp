@@ -149,10 +149,11 @@ TEST_F(colliding, the_step_that_takes_the_last_life_ends_the_game_before_spawnin
 
         game_loop();
 
+        const int next_number = crt_rand();
         std::string faults;
         if (headless_now() != start + 1) faults += " not-at-the-first-tick";
         if (lives != 0 || score != 10000) faults += " state";
-        if (crt_rand() != draws(seed, 1)[0]) faults += " spawned";
+        if (next_number != draws(seed, 1)[0]) faults += " spawned";
         if (prev_lives != 1 || prev_score != 9750) faults += " status-updated";
         bool status_drawn = false;
         for (int y = 175; y < 200; ++y)
