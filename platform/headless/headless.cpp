@@ -175,8 +175,11 @@ std::uint64_t backend_clock_ticks() {
 }
 
 void backend_poll() {
+    // Keys arrive as soon as they are due; a stall waits for the program to wait, so the tick
+    // it is due at runs its own step first and the jump is made up by exactly its length.
     while (const script_line* line = head()) {
-        if (line->when == script_when::on_wait || due_tick(*line) > now) break;
+        if (line->when == script_when::on_wait || line->stall > 0 || due_tick(*line) > now)
+            break;
         apply(*line);
     }
     if (now >= tick_limit) finish("tick limit", 0);
@@ -184,6 +187,10 @@ void backend_poll() {
 
 void backend_wait(std::uint64_t tick, bool for_key) {
     const script_line* line = head();
+    if (line && line->stall > 0 && due_tick(*line) <= now) {
+        apply(*line);
+        return;
+    }
     if (for_key) {
         if (!line) finish("waiting for a key", 0);
         if (line->when == script_when::on_wait) {

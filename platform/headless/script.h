@@ -2,7 +2,8 @@
 //   TICK KEY...      keys into the keyboard buffer at that tick (ticks since start)
 //   +N KEY...        the same, N ticks after the previous line took effect
 //   wait KEY...      the next time the program waits in a key read with the buffer empty
-//   TICK stall N     the clock jumps N ticks at once (also +N stall M)
+//   TICK stall N     once the program waits at that tick, the clock jumps N ticks at once
+//                    (also +N stall M)
 // KEY: Enter Esc Up Down Left Right Space, one printable character, code:N (that one code),
 // ext:N (0, then N). '#' starts a comment.
 #pragma once

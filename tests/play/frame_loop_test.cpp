@@ -82,8 +82,8 @@ TEST(frame_loop, other_keys_move_nothing_and_capital_k_and_m_move_like_the_arrow
         EXPECT_EQ(steps[i].player_x, want[i]) << "tick " << steps[i].tick;
 }
 
-// The clock jumps from tick 10 to 15: the step of tick 10 and the five stalled ones run back to
-// back, each with a key of its own, a fall of every enemy and a present.
+// After the step of tick 10 the clock jumps to 15: the five stalled steps run back to back, each
+// with a key of its own, a fall of every enemy and a present.
 TEST(frame_loop, a_stall_of_five_ticks_is_made_up_by_steps_in_a_row) {
     const game_dir dir;
     const auto r =
@@ -91,8 +91,8 @@ TEST(frame_loop, a_stall_of_five_ticks_is_made_up_by_steps_in_a_row) {
                       .args = {"--ticks", "20"},
                       .dir = dir.path()});
     const auto steps = game_steps(r);
-    std::vector<std::uint64_t> want = one_per_tick(1, 9);
-    want.insert(want.end(), 6, 15);
+    std::vector<std::uint64_t> want = one_per_tick(1, 10);
+    want.insert(want.end(), 5, 15);
     for (std::uint64_t t = 16; t <= 19; ++t) want.push_back(t);
     ASSERT_EQ(ticks_of(steps), want);
     const int xs[] = {225, 230, 235, 240, 245, 250, 255};
@@ -109,8 +109,8 @@ TEST(frame_loop, esc_ends_the_program_in_the_middle_of_the_steps_made_up) {
     EXPECT_EQ(r.last_line(), "ended: quit at tick 15");
     EXPECT_NE(r.out.find("video mode: 03h"), std::string::npos);
     const auto steps = game_steps(r);
-    ASSERT_EQ(steps.size(), 11u);  // ticks 1 to 9, then two of the six owed
-    EXPECT_EQ(steps[9].tick, 15u);
+    ASSERT_EQ(steps.size(), 11u);  // ticks 1 to 10, then the first of the five owed; Esc
+    EXPECT_EQ(steps[9].tick, 10u);  // ends the second before its present
     EXPECT_EQ(steps[10].tick, 15u);
     EXPECT_EQ(steps[10].player_x, 230);
 }
