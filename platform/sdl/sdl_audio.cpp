@@ -1,5 +1,83 @@
 #include "sdl_audio.h"
 
-void sdl_audio_open() {}
-void sdl_audio_close() {}
-void sdl_audio_speaker(const speaker_state&, std::uint64_t) {}
+#include <SDL.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "speaker_stream.h"
+
+namespace {
+
+// 10 ms a buffer: short enough to keep the sound close to the picture, long enough not to break
+// up on a busy desktop.
+constexpr int wanted_rate = 48000;
+constexpr int wanted_frames = 480;
+// At the end the changes already made may take this long to come out.
+constexpr std::uint64_t drain_ns = 150000000;
+
+SDL_AudioDeviceID device = 0;
+speaker_stream stream;
+
+std::uint64_t monotonic_ns() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u +
+           static_cast<std::uint64_t>(t.tv_nsec);
+}
+
+void SDLCALL fill(void*, Uint8* data, int bytes) {
+    stream_fill(stream, reinterpret_cast<std::int16_t*>(data), bytes / 2, monotonic_ns());
+}
+
+SDL_AudioDeviceID open_device() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec want{};
+    SDL_AudioSpec have{};
+    want.freq = wanted_rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = wanted_frames;
+    want.callback = fill;
+    // SDL converts if the device wants another format, so the callback always sees this one.
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return 0;
+    }
+    stream_start(stream, have.freq);
+    return id;
+}
+
+}  // namespace
+
+void sdl_audio_open() {
+    // Without a sound card the libraries under SDL complain on standard error; the game plays
+    // on in silence and says nothing, so their words go nowhere while the device is looked for.
+    const int saved = dup(2);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) dup2(null, 2);
+    device = open_device();
+    if (saved >= 0 && null >= 0) dup2(saved, 2);
+    if (saved >= 0) close(saved);
+    if (null >= 0) close(null);
+    if (device != 0) SDL_PauseAudioDevice(device, 0);
+}
+
+void sdl_audio_close() {
+    if (device == 0) return;
+    // The last change is normally stop_music's silence: let it and one more buffer play, so the
+    // sound ends where the program ended it rather than wherever the device is cut off.
+    const std::uint64_t deadline = monotonic_ns() + drain_ns;
+    while (stream_pending(stream) > 0 && monotonic_ns() < deadline) SDL_Delay(1);
+    const std::uint64_t fills = stream.fills.load();
+    while (stream.fills.load() < fills + 2 && monotonic_ns() < deadline) SDL_Delay(1);
+    SDL_CloseAudioDevice(device);
+    device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void sdl_audio_speaker(const speaker_state& state, std::uint64_t time_ns) {
+    if (device == 0) return;
+    stream_push(stream, state, time_ns, monotonic_ns());
+}

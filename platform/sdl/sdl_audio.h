@@ -7,7 +7,10 @@
 
 // Opens the audio device; without one the game plays on in silence.
 void sdl_audio_open();
+
+// Lets the changes already made sound, then closes the device.
 void sdl_audio_close();
 
-// What the speaker does from `time_ns` on (nanoseconds on the backend's clock).
+// What the speaker does from `time_ns` on (nanoseconds on the backend's clock, never later than
+// the moment of the call).
 void sdl_audio_speaker(const speaker_state& state, std::uint64_t time_ns);
