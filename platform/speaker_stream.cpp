@@ -8,8 +8,10 @@ namespace {
 constexpr int margin_ms = 2;
 // No callback for this long: the device stalled, and the mapping starts afresh.
 constexpr std::uint64_t stall_ns = 100000000;
-// A device slower than the clock lets changes queue up; past this the mapping starts afresh.
+// A device slower than the clock lets changes queue up. Past one second of them the sound
+// catches up gently, the changes coming 6 % closer together; past two it starts afresh.
 constexpr int behind_limit_s = 1;
+constexpr int catch_up_part = 16;
 
 std::int64_t samples_at(const speaker_stream& st, std::uint64_t ns) {
     return static_cast<std::int64_t>(static_cast<unsigned __int128>(ns) *
@@ -27,19 +29,17 @@ speaker_state unpack(std::uint64_t v) {
                          static_cast<std::uint8_t>((v >> 1) & 0x7F)};
 }
 
-// A change made now lands `frames` + margin samples after the start of this buffer.
-void anchor(speaker_stream& st, int frames, std::uint64_t now_ns) {
-    st.base = (st.synth.pos + frames + st.margin) * synth_one_sample - samples_at(st, now_ns);
-}
-
 void update_mapping(speaker_stream& st, int frames, std::uint64_t now_ns) {
     const std::int64_t start = st.synth.pos * synth_one_sample;
-    if (!st.anchored || now_ns - st.last_ns > stall_ns) {
-        anchor(st, frames, now_ns);
-    } else if (st.base + samples_at(st, now_ns) - start >
-               (frames + st.margin + static_cast<std::int64_t>(st.rate) * behind_limit_s) *
-                   synth_one_sample) {
-        anchor(st, frames, now_ns);
+    // Where a change made now would land, from the start of this buffer, and where it should.
+    const std::int64_t lands = st.base + samples_at(st, now_ns) - start;
+    const std::int64_t lead = (frames + st.margin) * synth_one_sample;
+    const std::int64_t limit =
+        static_cast<std::int64_t>(st.rate) * behind_limit_s * synth_one_sample;
+    if (!st.anchored || now_ns - st.last_ns > stall_ns || lands > lead + 2 * limit) {
+        st.base += lead - lands;
+    } else if (lands > lead + limit) {
+        st.base -= frames * synth_one_sample / catch_up_part;
     } else {
         // Changes made since the previous callback are taken now; none may land before this
         // buffer, so the mapping moves later if the device has asked for it early.

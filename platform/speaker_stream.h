@@ -5,8 +5,8 @@
 // Time: the callback maps moments to samples with one steady offset, set at its first call so
 // that a change lands a little more than one buffer after the moment it is made. The offset
 // only moves when it must: later when the device asks for samples sooner than the mapping
-// allows (a change would otherwise land in a buffer already played), earlier after a stall of
-// the device or once the device has fallen a whole second behind the clock.
+// allows (a change would otherwise land in a buffer already played); earlier after a stall of
+// the device, and gently once a device slower than the clock has fallen a second behind.
 #pragma once
 
 #include <atomic>
@@ -50,8 +50,8 @@ void stream_start(speaker_stream& st, int sample_rate);
 
 // Producer: the speaker does `state` from `time_ns` (the producer's clock); `now_ns` is the
 // consumer's clock at this call. A change's time is never later than the moment of the call,
-// and some changes are made at their moment: the smallest difference of the two clocks seen is
-// the offset between them.
+// and most changes are pushed at their moment: the smallest difference of the two clocks seen
+// so far is taken as the offset between them.
 void stream_push(speaker_stream& st, const speaker_state& state, std::uint64_t time_ns,
                  std::uint64_t now_ns);
 

@@ -14,6 +14,7 @@ constexpr int phases = 1 << phase_bits;
 // could fold back; those just under it are only softened.
 constexpr double cutoff = 0.41;
 constexpr double kaiser_beta = 9.0;
+constexpr int centre = synth_taps / 2 - 1;  // the tap nearest the edge, counted from the first
 
 struct step_table {
     float taps[phases][synth_taps];
@@ -39,7 +40,7 @@ step_table make_step_table() {
         double row[synth_taps];
         double sum = 0;
         for (int j = 0; j < synth_taps; ++j) {
-            const double x = j - synth_delay - phase;  // the tap's distance from the edge
+            const double x = j - centre - phase;  // the tap's distance from the edge
             const double r = x / half;
             const double window =
                 r * r < 1 ? bessel_i0(kaiser_beta * std::sqrt(1 - r * r)) / bessel_i0(kaiser_beta)

@@ -13,9 +13,10 @@ constexpr std::int64_t synth_one_sample = std::int64_t{1} << synth_frac_bits;
 
 // The most frames one call of synth_render produces.
 constexpr int synth_block = 4096;
-// Taps of the band-limited step; the output lags the changes by half of them, less one.
+// Taps of the band-limited step, and how many samples the sound lags the changes by: a step
+// is half made at the centre of its taps, less half a sample for summing them.
 constexpr int synth_taps = 32;
-constexpr int synth_delay = synth_taps / 2 - 1;
+constexpr double synth_lag = synth_taps / 2 - 1.5;
 
 // Peak of the square wave: -12 dBFS, leaving room for the steps' overshoot.
 constexpr float synth_amplitude = 0.25f;
