@@ -2,8 +2,8 @@
 // of that second the callback's work takes (counter cpu_per_audio_s, CPU time over audio time).
 // BM_audio_tune plays the game's tune with its changes arriving at their ticks, in the 10 ms
 // buffers the device asks for; BM_audio_densest holds the highest count that still sounds at
-// 48 kHz (50, 23.9 kHz), two band-limited steps a sample, the most the synthesis is ever
-// asked for. Measured at about 0.0007 and 0.0036 when this was written (shown as 716u and
+// 48 kHz (50, 23.9 kHz), about one band-limited step a sample, the most the synthesis is
+// ever asked for. Measured at about 0.0007 and 0.0036 when this was written (shown as 716u and
 // 3.58m): the tune costs less than a thousandth of the time it plays for.
 #include <benchmark/benchmark.h>
 
