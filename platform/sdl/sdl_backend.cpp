@@ -1,5 +1,23 @@
 // The window backend: the frame memory in a window at the 4:3 shape of a monitor of the
 // time, the real clock, the keyboard, and the speaker through the audio device.
+//
+// The picture is scaled on the CPU straight into the window's own pixels, and only the parts
+// of the frame memory that changed since the last look are redrawn and sent to the display.
+// A game step changes a few enemies' worth of pixels, so the window costs next to nothing,
+// also on displays without a GPU (a software renderer would redraw the whole window each time).
+//
+// Settings for developers only, read from the environment at start (the game has none):
+//   ZANTOR_STEP_LOG=FILE  one line per event, for measuring the pacing: "copy NS TICK" for
+//                         each block copy into the frame memory (the end of a game step),
+//                         "key NS TICK" for each key that went into the keyboard buffer, "show NS"
+//                         each time the window's picture is updated. NS is nanoseconds since
+//                         start on the monotonic clock, TICK the ticks elapsed by then.
+//   ZANTOR_SPIN=1         waits never sleep: the program polls without pause, as on the PC,
+//                         to compare what sleeping saves.
+//   ZANTOR_TIME=S         the clock reads S seconds since 1970 at start, as the headless
+//                         runner's --time S, so the random generator makes the same game.
+//   ZANTOR_NO_ALLOC=1     every memory allocation fails, as the runner's --no-alloc: the game
+//                         draws straight into the frame memory.
 #include <SDL.h>
 #include <time.h>
 
@@ -8,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "backend.h"
 #include "keyboard.h"
@@ -20,26 +39,50 @@ namespace {
 
 constexpr int screen_w = 320;
 constexpr int screen_h = 200;
+constexpr int screen_bytes = screen_w * screen_h;
 // Mode 13h filled a 4:3 monitor: each pixel is 5 wide to 6 high, so the picture has the
 // proportions of 320 x 240.
 constexpr int aspect_w = 320;
 constexpr int aspect_h = 240;
 
-SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* frame_texture = nullptr;
-SDL_Texture* sharp_texture = nullptr;  // the frame at a whole multiple, before the last step
-int sharp_w = 0;
-int sharp_h = 0;
+// The frame memory is compared in tiles of this size to find what to redraw: small enough that
+// a moving sprite brings little else with it.
+constexpr int tile_w = 8;
+constexpr int tile_h = 4;
+constexpr int tiles_x = screen_w / tile_w;
+constexpr int tiles_y = screen_h / tile_h;
 
-std::uint8_t shown[64000];  // the frame memory as last put on the window
-bool picture_stale = true;
-std::uint32_t rgb_of[256];
+// One window pixel along an axis: the frame pixel it shows and how much of the next one is
+// mixed in, in 256ths.
+struct axis_step {
+    std::uint16_t first;
+    std::uint16_t mix;
+};
+
+SDL_Window* window = nullptr;
+SDL_Surface* surface = nullptr;  // the window's pixels, fetched again after a change of size
+SDL_Surface* shadow = nullptr;   // drawn into instead when the window's format is not 32-bit
+SDL_Rect picture;                // where the 4:3 picture lies in the window, black around it
+std::vector<axis_step> columns;
+std::vector<axis_step> rows;
+std::uint32_t colour_of[256];  // palette index to pixel value in the format drawn into
+
+std::uint8_t shown[screen_bytes];  // the frame memory as the window shows it
+bool new_surface = true;           // the window changed size: its pixels must be fetched again
+bool redraw_all = true;            // draw every pixel again
+bool push_all = false;             // exposed: the pixels are right but must be sent again
 
 timespec start_time;
+std::int64_t start_seconds = 0;  // ZANTOR_TIME, when set
+bool fixed_time = false;
+bool spin = false;
+std::FILE* step_log = nullptr;
+
 volatile std::sig_atomic_t signal_seen = 0;
 
-void on_signal(int) { signal_seen = 1; }
+void on_signal(int) {
+    signal_seen = 1;
+}
 
 std::uint64_t elapsed_ns() {
     timespec t;
@@ -48,25 +91,36 @@ std::uint64_t elapsed_ns() {
            static_cast<std::uint64_t>(t.tv_nsec) - static_cast<std::uint64_t>(start_time.tv_nsec);
 }
 
+void log_event(const char* what, bool with_tick) {
+    if (!step_log) return;
+    const std::uint64_t now = elapsed_ns();
+    if (with_tick)
+        std::fprintf(step_log, "%s %llu %llu\n", what, static_cast<unsigned long long>(now),
+                     static_cast<unsigned long long>(ticks_at(now)));
+    else
+        std::fprintf(step_log, "%s %llu\n", what, static_cast<unsigned long long>(now));
+}
+
 [[noreturn]] void fail_start(const char* what) {
     std::fprintf(stderr, "zantor: %s: %s\n", what, SDL_GetError());
     std::exit(1);
 }
 
+// Three times 320 x 240, or the largest 4:3 window that fits the screen, title bar included.
 void default_window_size(int& w, int& h) {
     w = aspect_w * 3;
     h = aspect_h * 3;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
-    // The largest whole multiple of 320 x 240 that fits, three times at most.
-    for (int k = 3; k >= 1; --k) {
-        w = aspect_w * k;
-        h = aspect_h * k;
-        if (w <= usable.w && h <= usable.h - 40) return;
-    }
+    const int fit_h = usable.h - 40;
+    if (w <= usable.w && h <= fit_h) return;
+    int k = usable.w / 4 < fit_h / 3 ? usable.w / 4 : fit_h / 3;
+    if (k < aspect_h / 3) k = aspect_h / 3;
+    w = 4 * k;
+    h = 3 * k;
 }
 
-// Where the picture goes in the window: the largest 4:3 rectangle, centred, black around it.
+// The largest 4:3 rectangle in the window, centred.
 SDL_Rect picture_rect(int out_w, int out_h) {
     SDL_Rect r;
     if (static_cast<long>(out_w) * aspect_h <= static_cast<long>(out_h) * aspect_w) {
@@ -81,78 +135,260 @@ SDL_Rect picture_rect(int out_w, int out_h) {
     return r;
 }
 
+// Each window pixel takes the frame pixels it covers in proportion to their share of it. That
+// is nearest-neighbour scaling up to the next whole multiple followed by one smooth step down:
+// at a whole multiple every pixel is pure, otherwise a frame pixel is pure colour but for at
+// most one mixed pixel at each of its edges, so nothing blurs and no pixel is more than one
+// window pixel wider than its neighbour.
+void build_axis(std::vector<axis_step>& steps, int source, int size) {
+    steps.resize(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i) {
+        // Positions in units of 1/size of a frame pixel.
+        const long begin = static_cast<long>(i) * source;
+        const long end = begin + source;
+        const long first = begin / size;
+        const long last = (end - 1) / size;
+        long mix = 0;
+        if (last != first) mix = ((end - last * size) * 256 + source / 2) / source;
+        steps[static_cast<std::size_t>(i)] = {static_cast<std::uint16_t>(first),
+                                              static_cast<std::uint16_t>(mix)};
+    }
+}
+
+// Mixes two pixels channel by channel; works for any 32-bit format of 8-bit channels.
+inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t mix) {
+    const std::uint32_t keep = 256 - mix;
+    const std::uint32_t even =
+        (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * mix + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const std::uint32_t odd =
+        ((((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * mix + 0x00800080u) >> 8) &
+        0x00FF00FFu;
+    return even | (odd << 8);
+}
+
+SDL_Surface* canvas() {
+    return shadow ? shadow : surface;
+}
+
+bool has_byte_channels(const SDL_PixelFormat* f) {
+    return f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
+           f->Rshift % 8 == 0 && f->Gshift % 8 == 0 && f->Bshift % 8 == 0;
+}
+
+// Takes the window's pixels as they are after a change of size and lays the picture out. The
+// surface has the window's size in pixels, so on a high-density display the picture is drawn
+// at the display's own resolution.
+bool acquire_surface() {
+    surface = SDL_GetWindowSurface(window);
+    if (!surface) return false;
+    if (shadow) SDL_FreeSurface(shadow);
+    shadow = nullptr;
+    if (!has_byte_channels(surface->format)) {
+        shadow =
+            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+        if (!shadow) return false;
+    }
+    const SDL_Surface* c = canvas();
+    for (int i = 0; i < 256; ++i) {
+        const auto& v = vga_default_palette[static_cast<std::size_t>(i)];
+        colour_of[i] =
+            SDL_MapRGB(c->format, dac_to_8bit(v[0]), dac_to_8bit(v[1]), dac_to_8bit(v[2]));
+    }
+    picture = picture_rect(c->w, c->h);
+    build_axis(columns, screen_w, picture.w);
+    build_axis(rows, screen_h, picture.h);
+    return true;
+}
+
+// Frame rows scaled across, for the window columns [ox0, ox1) being drawn; the last two are
+// kept, since consecutive window rows show the same frame rows.
+struct scaled_row {
+    int row = -1;
+    std::vector<std::uint32_t> pixels;
+};
+scaled_row scaled[2];
+int scaled_next = 0;
+
+const std::uint32_t* scaled_frame_row(int row, int ox0, int ox1) {
+    for (auto& s : scaled)
+        if (s.row == row) return s.pixels.data();
+    scaled_row& s = scaled[scaled_next];
+    scaled_next ^= 1;
+    s.row = row;
+    s.pixels.resize(columns.size());
+    const std::uint8_t* src = shown + row * screen_w;
+    for (int ox = ox0; ox < ox1; ++ox) {
+        const axis_step k = columns[static_cast<std::size_t>(ox)];
+        std::uint32_t p = colour_of[src[k.first]];
+        if (k.mix) p = blend(p, colour_of[src[k.first + 1]], k.mix);
+        s.pixels[static_cast<std::size_t>(ox)] = p;
+    }
+    return s.pixels.data();
+}
+
+// Draws the window pixels that show frame pixels [x0, x1) x [y0, y1) and gives their rectangle.
+SDL_Rect draw_region(int x0, int y0, int x1, int y1) {
+    SDL_Surface* c = canvas();
+    const int ox0 = x0 * picture.w / screen_w;
+    const int ox1 = (x1 * picture.w + screen_w - 1) / screen_w;
+    const int oy0 = y0 * picture.h / screen_h;
+    const int oy1 = (y1 * picture.h + screen_h - 1) / screen_h;
+    for (auto& s : scaled) s.row = -1;
+    for (int oy = oy0; oy < oy1; ++oy) {
+        const axis_step r = rows[static_cast<std::size_t>(oy)];
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(c->pixels) +
+                                                     (picture.y + oy) * c->pitch) +
+                    picture.x;
+        const std::uint32_t* upper = scaled_frame_row(r.first, ox0, ox1);
+        if (!r.mix) {
+            std::memcpy(out + ox0, upper + ox0, sizeof(std::uint32_t) * (ox1 - ox0));
+            continue;
+        }
+        const std::uint32_t* lower = scaled_frame_row(r.first + 1, ox0, ox1);
+        for (int ox = ox0; ox < ox1; ++ox) out[ox] = blend(upper[ox], lower[ox], r.mix);
+    }
+    return SDL_Rect{picture.x + ox0, picture.y + oy0, ox1 - ox0, oy1 - oy0};
+}
+
+// Sends the drawn rectangles to the display.
+void push(const SDL_Rect* rects, int count) {
+    if (shadow)
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect r = rects[i];
+            SDL_BlitSurface(shadow, &r, surface, &r);
+        }
+    SDL_UpdateWindowSurfaceRects(window, rects, count);
+    log_event("show", false);
+}
+
+// Rectangles of frame tiles: runs of changed tiles along a tile row, each joined with the run
+// of the same columns on the row above when there is one.
+struct region {
+    int tx0, tx1, ty0, ty1;
+};
+region regions[tiles_x * tiles_y];
+SDL_Rect drawn[tiles_x * tiles_y];
+
+// Marks the tiles where `frame` differs from what is shown; gives how many there are.
+int find_changes(const std::uint8_t* frame, bool (&dirty)[tiles_y][tiles_x]) {
+    int count = 0;
+    for (int y = 0; y < screen_h; ++y) {
+        const int at = y * screen_w;
+        if (std::memcmp(shown + at, frame + at, screen_w) == 0) continue;
+        for (int t = 0; t < tiles_x; ++t) {
+            bool& d = dirty[y / tile_h][t];
+            if (!d && std::memcmp(shown + at + t * tile_w, frame + at + t * tile_w, tile_w) != 0) {
+                d = true;
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+int changed_regions(const bool (&dirty)[tiles_y][tiles_x]) {
+    int count = 0;
+    int above[tiles_x];  // the region whose run began at this column on the row above, or -1
+    int here[tiles_x];
+    for (int& i : above) i = -1;
+    for (int ty = 0; ty < tiles_y; ++ty) {
+        for (int& i : here) i = -1;
+        for (int tx = 0; tx < tiles_x;) {
+            if (!dirty[ty][tx]) {
+                ++tx;
+                continue;
+            }
+            const int begin = tx;
+            while (tx < tiles_x && dirty[ty][tx]) ++tx;
+            int i = above[begin];
+            if (i >= 0 && regions[i].tx1 == tx) {
+                regions[i].ty1 = ty + 1;
+            } else {
+                i = count++;
+                regions[i] = region{begin, tx, ty, ty + 1};
+            }
+            here[begin] = i;
+        }
+        std::memcpy(above, here, sizeof above);
+    }
+    return count;
+}
+
+// Brings the window up to date with the frame memory (blank outside the graphics mode).
 void refresh_picture() {
-    const std::uint8_t* frame = bios_frame_memory();
-    const bool text_mode = pc_video_mode() != video_mode_13h;
-    if (!picture_stale && std::memcmp(shown, frame, sizeof shown) == 0) return;
-    std::memcpy(shown, frame, sizeof shown);
-    picture_stale = false;
+    static const std::uint8_t blank[screen_bytes] = {};
+    const std::uint8_t* frame = pc_video_mode() == video_mode_13h ? bios_frame_memory() : blank;
+    if (!new_surface && !redraw_all && !push_all && std::memcmp(shown, frame, screen_bytes) == 0)
+        return;
 
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(frame_texture, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < screen_h; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-            for (int x = 0; x < screen_w; ++x)
-                row[x] = text_mode ? rgb_of[0] : rgb_of[shown[y * screen_w + x]];
-        }
-        SDL_UnlockTexture(frame_texture);
+    bool dirty[tiles_y][tiles_x] = {};
+    // Past a quarter of the screen one rectangle is cheaper than many.
+    if (!redraw_all && find_changes(frame, dirty) > tiles_x * tiles_y / 4) redraw_all = true;
+    if (new_surface) {
+        if (!acquire_surface()) return;
+        new_surface = false;
+        redraw_all = true;
     }
+    std::memcpy(shown, frame, screen_bytes);
 
-    int out_w = 0;
-    int out_h = 0;
-    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    const SDL_Rect dst = picture_rect(out_w, out_h);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (dst.w % screen_w == 0 && dst.h % screen_h == 0) {
-        SDL_RenderCopy(renderer, frame_texture, nullptr, &dst);
-    } else {
-        // Sharp scaling: nearest neighbour up to the next whole multiple, then one smooth step
-        // down, so every pixel keeps its width to within one screen pixel and nothing blurs.
-        const int kx = (dst.w + screen_w - 1) / screen_w;
-        const int ky = (dst.h + screen_h - 1) / screen_h;
-        if (!sharp_texture || sharp_w != kx * screen_w || sharp_h != ky * screen_h) {
-            if (sharp_texture) SDL_DestroyTexture(sharp_texture);
-            sharp_w = kx * screen_w;
-            sharp_h = ky * screen_h;
-            sharp_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_TARGET, sharp_w, sharp_h);
-            if (sharp_texture) SDL_SetTextureScaleMode(sharp_texture, SDL_ScaleModeLinear);
-        }
-        if (sharp_texture && SDL_SetRenderTarget(renderer, sharp_texture) == 0) {
-            SDL_RenderCopy(renderer, frame_texture, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer, nullptr);
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
-            SDL_RenderCopy(renderer, sharp_texture, nullptr, &dst);
-        } else {
-            SDL_RenderCopy(renderer, frame_texture, nullptr, &dst);
+    SDL_Surface* c = canvas();
+    if (SDL_MUSTLOCK(c) && SDL_LockSurface(c) != 0) return;
+    int count = 0;
+    if (redraw_all) {
+        SDL_FillRect(c, nullptr, SDL_MapRGB(c->format, 0, 0, 0));
+        if (picture.w > 0 && picture.h > 0) draw_region(0, 0, screen_w, screen_h);
+    } else if (picture.w > 0 && picture.h > 0) {
+        count = changed_regions(dirty);
+        for (int i = 0; i < count; ++i) {
+            const region& g = regions[i];
+            drawn[i] = draw_region(g.tx0 * tile_w, g.ty0 * tile_h, g.tx1 * tile_w, g.ty1 * tile_h);
         }
     }
-    SDL_RenderPresent(renderer);
+    if (SDL_MUSTLOCK(c)) SDL_UnlockSurface(c);
+    if (redraw_all || push_all) {
+        const SDL_Rect whole{0, 0, c->w, c->h};
+        push(&whole, 1);
+    } else if (count > 0) {
+        push(drawn, count);
+    }
+    redraw_all = push_all = false;
 }
 
 // PC scan codes of the keys that give no character, and their DOS character codes (0 for an
 // extended key, which DOS delivers as 0 followed by the scan code).
-bool special_key(SDL_Keycode key, std::uint8_t& ascii, std::uint8_t& scan) {
+bool special_key(SDL_Keycode key, Uint16 mod, std::uint8_t& ascii, std::uint8_t& scan) {
     struct entry {
         SDL_Keycode key;
         std::uint8_t ascii;
         std::uint8_t scan;
     };
     static constexpr entry table[] = {
-        {SDLK_RETURN, 13, 0x1C}, {SDLK_KP_ENTER, 13, 0x1C}, {SDLK_ESCAPE, 27, 0x01},
-        {SDLK_BACKSPACE, 8, 0x0E}, {SDLK_TAB, 9, 0x0F},     {SDLK_UP, 0, 72},
-        {SDLK_DOWN, 0, 80},      {SDLK_LEFT, 0, 75},        {SDLK_RIGHT, 0, 77},
-        {SDLK_HOME, 0, 71},      {SDLK_END, 0, 79},         {SDLK_PAGEUP, 0, 73},
-        {SDLK_PAGEDOWN, 0, 81},  {SDLK_INSERT, 0, 82},      {SDLK_DELETE, 0, 83},
-        {SDLK_F1, 0, 59},        {SDLK_F2, 0, 60},          {SDLK_F3, 0, 61},
-        {SDLK_F4, 0, 62},        {SDLK_F5, 0, 63},          {SDLK_F6, 0, 64},
-        {SDLK_F7, 0, 65},        {SDLK_F8, 0, 66},          {SDLK_F9, 0, 67},
+        {SDLK_RETURN, 13, 0x1C},   {SDLK_KP_ENTER, 13, 0x1C}, {SDLK_ESCAPE, 27, 0x01},
+        {SDLK_BACKSPACE, 8, 0x0E}, {SDLK_TAB, 9, 0x0F},       {SDLK_UP, 0, 72},
+        {SDLK_DOWN, 0, 80},        {SDLK_LEFT, 0, 75},        {SDLK_RIGHT, 0, 77},
+        {SDLK_HOME, 0, 71},        {SDLK_END, 0, 79},         {SDLK_PAGEUP, 0, 73},
+        {SDLK_PAGEDOWN, 0, 81},    {SDLK_INSERT, 0, 82},      {SDLK_DELETE, 0, 83},
+        {SDLK_F1, 0, 59},          {SDLK_F2, 0, 60},          {SDLK_F3, 0, 61},
+        {SDLK_F4, 0, 62},          {SDLK_F5, 0, 63},          {SDLK_F6, 0, 64},
+        {SDLK_F7, 0, 65},          {SDLK_F8, 0, 66},          {SDLK_F9, 0, 67},
         {SDLK_F10, 0, 68},
     };
+    // With Num Lock off the keypad is a second set of cursor keys; with it on, its digits
+    // arrive as text.
+    static constexpr entry keypad[] = {
+        {SDLK_KP_8, 0, 72}, {SDLK_KP_2, 0, 80},      {SDLK_KP_4, 0, 75}, {SDLK_KP_6, 0, 77},
+        {SDLK_KP_7, 0, 71}, {SDLK_KP_1, 0, 79},      {SDLK_KP_9, 0, 73}, {SDLK_KP_3, 0, 81},
+        {SDLK_KP_0, 0, 82}, {SDLK_KP_PERIOD, 0, 83},
+    };
     for (const auto& e : table) {
+        if (e.key == key) {
+            ascii = e.ascii;
+            scan = e.scan;
+            return true;
+        }
+    }
+    if (mod & KMOD_NUM) return false;
+    for (const auto& e : keypad) {
         if (e.key == key) {
             ascii = e.ascii;
             scan = e.scan;
@@ -162,20 +398,45 @@ bool special_key(SDL_Keycode key, std::uint8_t& ascii, std::uint8_t& scan) {
     return false;
 }
 
+void push_key(std::uint8_t ascii, std::uint8_t scan) {
+    if (keyboard_push(ascii, scan)) log_event("key", true);
+}
+
 void toggle_fullscreen() {
     const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    picture_stale = true;
+    new_surface = true;
 }
 
 void handle_event(const SDL_Event& e) {
+    // SDL gives key and text events the window that had the keyboard focus when they came,
+    // none while it had not: a key pressed elsewhere, or sent to an unfocused window, is
+    // not the player's.
+    const Uint32 our_id = SDL_GetWindowID(window);
     switch (e.type) {
-        case SDL_QUIT: pc_request_break(); break;
+        case SDL_QUIT:
+            pc_request_break();
+            break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) pc_request_break();
-            picture_stale = true;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    pc_request_break();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    new_surface = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                    push_all = true;
+                    break;
+                default:
+                    break;
+            }
             break;
         case SDL_KEYDOWN: {
+            if (e.key.windowID != our_id) break;
             const SDL_Keycode key = e.key.keysym.sym;
             const Uint16 mod = e.key.keysym.mod;
             if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
@@ -188,18 +449,21 @@ void handle_event(const SDL_Event& e) {
             }
             std::uint8_t ascii = 0;
             std::uint8_t scan = 0;
-            if (special_key(key, ascii, scan)) keyboard_push(ascii, scan);
+            // Repeats come at the system's rate and go in like presses, as on the PC.
+            if (special_key(key, mod, ascii, scan)) push_key(ascii, scan);
             break;
         }
         case SDL_TEXTINPUT:
+            if (e.text.windowID != our_id) break;
             // Characters come from text input, so Shift, Caps Lock and the keyboard layout
             // are the system's.
             for (const char* p = e.text.text; *p; ++p) {
                 const auto c = static_cast<unsigned char>(*p);
-                if (c >= 32 && c < 127) keyboard_push(c, 0);
+                if (c >= 32 && c < 127) push_key(c, 0);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -207,13 +471,45 @@ void handle_event(const SDL_Event& e) {
 
 void platform_start(int, char**) {
     clock_gettime(CLOCK_MONOTONIC, &start_time);
+    if (const char* path = std::getenv("ZANTOR_STEP_LOG")) {
+        step_log = std::fopen(path, "w");
+        if (!step_log) std::fprintf(stderr, "zantor: cannot write %s\n", path);
+    }
+    if (const char* s = std::getenv("ZANTOR_SPIN")) spin = std::strcmp(s, "1") == 0;
+    if (const char* s = std::getenv("ZANTOR_NO_ALLOC")) pc_alloc_refused = std::strcmp(s, "1") == 0;
+    if (const char* s = std::getenv("ZANTOR_TIME")) {
+        fixed_time = true;
+        start_seconds = std::strtoll(s, nullptr, 10);
+    }
     // Our own handlers turn Ctrl+C, SIGTERM and SIGHUP into the program's orderly way out.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     std::signal(SIGHUP, on_signal);
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fail_start("cannot open a window");
+    // A window on the desktop or nothing: left to itself SDL falls back to drawing off screen,
+    // and a game nobody can see would seem to hang.
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        const bool x11 = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+        const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
+        if (!x11 && !wayland) {
+            std::fprintf(stderr, "zantor: cannot open a window: no display (DISPLAY is not set)\n");
+            std::exit(1);
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
+        std::fprintf(stderr, "zantor: cannot open a window on display %s: %s\n",
+                     display ? display : "(none)", SDL_GetError());
+        std::exit(1);
+    }
+    // On X11 the window's pixels are shared memory the server reads directly; SDL would
+    // otherwise put an OpenGL texture in between, which without a GPU costs more than all
+    // the rest of the program together.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && !std::strcmp(driver, "x11"))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w = 0;
     int h = 0;
     default_window_size(w, h);
@@ -221,24 +517,19 @@ void platform_start(int, char**) {
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) fail_start("cannot open a window");
     SDL_SetWindowMinimumSize(window, aspect_w, aspect_h);
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) fail_start("cannot draw in the window");
-    frame_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, screen_w, screen_h);
-    if (!frame_texture) fail_start("cannot draw in the window");
-    SDL_SetTextureScaleMode(frame_texture, SDL_ScaleModeNearest);
-    for (int i = 0; i < 256; ++i) {
-        const auto& c = vga_default_palette[i];
-        rgb_of[i] = 0xFF000000u | (dac_to_8bit(c[0]) << 16) | (dac_to_8bit(c[1]) << 8) |
-                    dac_to_8bit(c[2]);
-    }
+    if (!acquire_surface()) fail_start("cannot draw in the window");
     SDL_StartTextInput();
     sdl_audio_open();
 
     // The BIOS counts ticks from local midnight.
     timespec wall;
     clock_gettime(CLOCK_REALTIME, &wall);
+    if (fixed_time) {
+        wall.tv_sec = static_cast<time_t>(start_seconds);
+        wall.tv_nsec = 0;
+    } else {
+        start_seconds = static_cast<std::int64_t>(wall.tv_sec);
+    }
     tm local;
     const time_t seconds = wall.tv_sec;
     localtime_r(&seconds, &local);
@@ -249,7 +540,9 @@ void platform_start(int, char**) {
     pc_set_start_count(static_cast<std::uint32_t>(ticks_at(day_ns)));
 }
 
-std::uint64_t backend_clock_ticks() { return ticks_at(elapsed_ns()); }
+std::uint64_t backend_clock_ticks() {
+    return ticks_at(elapsed_ns());
+}
 
 void backend_poll() {
     SDL_Event e;
@@ -262,13 +555,18 @@ void backend_poll() {
 }
 
 void backend_wait(std::uint64_t tick, bool) {
+    if (spin) return;
     const std::uint64_t deadline = ns_of_tick(tick);
     std::uint64_t now = elapsed_ns();
     if (now >= deadline) return;
     const std::uint64_t remaining_ms = (deadline - now) / 1000000;
     if (remaining_ms >= 2) {
         // Sleep in the event queue so a key or a close request wakes us at once.
-        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(remaining_ms - 1)) == 1) return;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(remaining_ms - 1)) == 1) {
+            handle_event(e);
+            return;
+        }
         if (signal_seen) return;
         now = elapsed_ns();
         if (now >= deadline) return;
@@ -283,23 +581,29 @@ void backend_wait(std::uint64_t tick, bool) {
     }
 }
 
-void backend_video_mode_set(std::uint8_t) { picture_stale = true; }
+void backend_video_mode_set(std::uint8_t) {}
 
-void backend_frame_copied() {}
+void backend_frame_copied() {
+    log_event("copy", true);
+}
 
 void backend_speaker_changed(const speaker_state& state) {
     // A tick handler's writes belong to the moment of its tick, however late the program got
     // round to running it.
-    const std::uint64_t at =
-        pc_in_tick_handler() ? ns_of_tick(pc_ticks_delivered()) : elapsed_ns();
+    const std::uint64_t at = pc_in_tick_handler() ? ns_of_tick(pc_ticks_delivered()) : elapsed_ns();
     sdl_audio_speaker(state, at);
 }
 
-std::int64_t backend_time_seconds() { return static_cast<std::int64_t>(time(nullptr)); }
+std::int64_t backend_time_seconds() {
+    if (fixed_time) return start_seconds + static_cast<std::int64_t>(elapsed_ns() / ns_per_s);
+    return static_cast<std::int64_t>(time(nullptr));
+}
 
 void backend_exit(int status) {
     sdl_audio_close();
-    if (renderer) SDL_DestroyRenderer(renderer);
+    if (step_log) std::fclose(step_log);
+    step_log = nullptr;
+    if (shadow) SDL_FreeSurface(shadow);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
     std::exit(status);
