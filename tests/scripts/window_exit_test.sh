@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Every way a player or the desktop ends the game in its window goes through the game's
+# orderly shutdown, with status 0; with no display to open a window on, the game says so in
+# one line and fails.
+source "$(dirname "$0")/window_lib.sh" "$1" "$2"
+
+start_x 1280x1024
+
+for signal in TERM HUP INT; do
+  start_game
+  kill -s "$signal" "$GAME_PID"
+  wait_game 5
+  [ "$GAME_STATUS" = 0 ] || fail "SIG$signal ended the game with status $GAME_STATUS"
+done
+
+# Ctrl+C in the title menu; Esc while playing; N at the game-over prompt is the flow's own.
+for way in "ctrl+c" "Return Return Escape"; do
+  start_game
+  # shellcheck disable=SC2086
+  keys $way
+  wait_game 5
+  [ "$GAME_STATUS" = 0 ] || fail "$way ended the game with status $GAME_STATUS"
+done
+
+# No display: unset, and named but not there.
+for display in "" ":$(($(head -n1 "$WORK/display") + 1000))"; do
+  status=0
+  (cd "$BUILD/run" && DISPLAY=$display exec env -u WAYLAND_DISPLAY "$BUILD/zantor") \
+    >"$WORK/out" 2>"$WORK/err" || status=$?
+  [ "$status" != 0 ] || fail "with DISPLAY='$display' the game ended with status 0"
+  [ "$(wc -l <"$WORK/err")" = 1 ] || fail "with DISPLAY='$display' stderr has: $(cat "$WORK/err")"
+  grep -q '^zantor: cannot open a window' "$WORK/err" ||
+    fail "with DISPLAY='$display' stderr says: $(cat "$WORK/err")"
+  echo "DISPLAY='$display': status $status, $(cat "$WORK/err")"
+done
+echo "PASS"
