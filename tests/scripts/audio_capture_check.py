@@ -214,7 +214,10 @@ def check_tune(cap, changes, failures):
     # Aliasing and level, on the middle of the longest stretch of each pitch.
     longest = {}
     for tick, on, divisor, end in segments:
-        if on and end is not None and rough + end * TICK_S < cap.duration - 0.05:
+        # Only stretches wholly inside the capture: the device may open after the first note.
+        inside = (end is not None and rough + tick * TICK_S > 0.05
+                  and rough + end * TICK_S < cap.duration - 0.05)
+        if on and inside:
             if end - tick > longest.get(divisor, (0, 0))[1] - longest.get(divisor, (0, 0))[0]:
                 longest[divisor] = (tick, end)
     for divisor, (tick, end) in sorted(longest.items()):
