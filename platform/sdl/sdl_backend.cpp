@@ -473,6 +473,8 @@ void platform_start(int, char**) {
     clock_gettime(CLOCK_MONOTONIC, &start_time);
     if (const char* path = std::getenv("ZANTOR_STEP_LOG")) {
         step_log = std::fopen(path, "w");
+        // A line at a time, so that a test can read it while the game runs.
+        if (step_log) std::setvbuf(step_log, nullptr, _IOLBF, 0);
         if (!step_log) std::fprintf(stderr, "zantor: cannot write %s\n", path);
     }
     if (const char* s = std::getenv("ZANTOR_SPIN")) spin = std::strcmp(s, "1") == 0;
