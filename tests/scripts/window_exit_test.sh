@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Every way a player or the desktop ends the game in its window goes through the game's
-# orderly shutdown, with status 0; with no display to open a window on, the game says so in
-# one line and fails.
+# The window's size on a small screen; every way a player or the desktop ends the game in its
+# window goes through the game's orderly shutdown, with status 0; with no display to open a
+# window on, the game says so in one line and fails.
 source "$(dirname "$0")/window_lib.sh" "$1" "$2"
 
-start_x 1280x1024
+# A screen too small for three times 320 x 240: the window opens at the largest 4:3 size that
+# fits with room for a title bar, larger than the next whole multiple down (640 x 480).
+start_x 800x600
+start_game
+read -r w h < <(window_size | tr x ' ')
+[ $((w * 3)) = $((h * 4)) ] && [ "$h" -le 570 ] && [ "$w" -gt 640 ] ||
+  fail "on an 800 x 600 screen the window opened at ${w}x$h"
+kill -TERM "$GAME_PID"
+wait_game 5
 
 for signal in TERM HUP INT; do
   start_game

@@ -2,12 +2,12 @@
 # The window's picture as a player sees it on a desktop: the frame memory at 4:3 in black
 # bars, exact in colour and crisp at every window size, fullscreen and back with Alt+Enter;
 # without a back buffer the drawing shows as it is done; the window manager's close button
-# ends the game with status 0.
+# ends the game with status 0. A key held down repeats at the system's pace.
 source "$(dirname "$0")/window_lib.sh" "$1" "$2"
 
 start_x 1920x1200
 start_wm
-start_game
+start_game ZANTOR_STEP_LOG="$WORK/steps.log"
 [ "$(window_size)" = 960x720 ] || fail "the window opened at $(window_size), not 960x720"
 frame title ""
 
@@ -40,6 +40,21 @@ shows full-exit
 keys alt+Return
 sleep 0.5
 [ "$(window_size)" = 320x240 ] || fail "Alt+Enter back gave $(window_size), not 320x240"
+
+# Down held for a second and a half: the press, then after the system's delay its repeats,
+# each of which moves the selection as a press would.
+xdotool keydown Down
+sleep 1.5
+xdotool keyup Down
+sleep 0.3
+capture held
+read -r downs delay < <(awk '$1 == "key" { n++; t[n] = $2 }
+  END { print n, (t[3] - t[2]) / 1e6 }' "$WORK/steps.log")
+echo "Down held: $((downs - 1)) keys, the first repeat $delay ms after the press"
+[ "$downs" -ge 11 ] || fail "a held key gave $((downs - 1)) keys"
+awk -v d="$delay" 'BEGIN { exit !(d >= 200) }' || fail "the first repeat came after $delay ms"
+frame held "$(for _ in $(seq "$downs"); do printf 'wait Down\\n'; done)"
+shows held
 
 "${TOOL[@]}" wm-close "$WIN"
 wait_game 5

@@ -87,5 +87,12 @@ check late_p99_ms "<= 2"
 check keys "== 9"
 check key_to_step_ticks_max "<= 1"
 check step_to_show_ms_max "< 5"
-awk -v c="$cpu_share" 'BEGIN { exit !(c <= 2) }' || fail "the game took $cpu_share % of a core"
+# The bound is for the game as it is built to be played: optimised (the default when no build
+# type is given), without sanitizers.
+if grep -Eq '^CMAKE_BUILD_TYPE:STRING=(Release|RelWithDebInfo|)$' "$BUILD/CMakeCache.txt" &&
+  ! grep -q '^ZANTOR_SANITIZE:BOOL=ON$' "$BUILD/CMakeCache.txt"; then
+  awk -v c="$cpu_share" 'BEGIN { exit !(c <= 2) }' || fail "the game took $cpu_share % of a core"
+else
+  echo "CPU share not checked: not an optimised build without sanitizers"
+fi
 echo "PASS"

@@ -195,7 +195,14 @@ def pacing(path, seconds):
     # Step k is due at the start of tick first_tick + k; how late did it start?
     late = sorted(t - (first_tick + k) * TICK_NS for k, (t, _) in enumerate(steps))
     span = (steps[-1][0] - steps[0][0]) / 1e9
-    rate = (len(steps) - 1) / span
+    # Steps per second: the slope of the steps' start times, fitted over all of them, so that
+    # one late step at either end does not pass for drift.
+    n = len(steps)
+    mean_k = (n - 1) / 2
+    mean_t = sum(t for t, _ in steps) / n
+    slope = sum((k - mean_k) * (t - mean_t) for k, (t, _) in enumerate(steps)) / \
+        sum((k - mean_k) ** 2 for k in range(n))
+    rate = 1e9 / slope
 
     def pct(p):
         return late[min(len(late) - 1, int(p / 100 * len(late)))] / 1e6
