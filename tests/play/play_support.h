@@ -15,6 +15,7 @@
 
 #include "enemies.h"
 #include "headless_run.h"
+#include "sheet_file.h"
 #include "music.h"
 #include "pcx.h"
 #include "platform.h"
@@ -126,28 +127,6 @@ inline int draws_taken(std::uint16_t seed, const std::function<void()>& call) {
 inline const std::string easy = "wait Enter\nwait Enter\n";
 inline const std::string normal = "wait Enter\nwait Down\nwait Enter\n";
 inline const std::string hard = "wait Enter\nwait Down\nwait Down\nwait Enter\n";
-
-// An 8-bit PCX file: the 128-byte header, then every pixel as a run of one (C1h, value), which
-// the format allows for any value and keeps rows apart.
-inline void write_pcx(const std::string& path, const frame_bytes& pic) {
-    std::vector<std::uint8_t> out(128, 0);
-    out[0] = 0x0A;  // manufacturer
-    out[1] = 5;     // version
-    out[2] = 1;     // run-length encoding
-    out[3] = 8;     // bits per pixel
-    out[8] = 319 & 0xFF;
-    out[9] = 319 >> 8;
-    out[10] = 199;
-    out[65] = 1;  // planes
-    out[66] = 320 & 0xFF;
-    out[67] = 320 >> 8;
-    for (const std::uint8_t p : pic) {
-        out.push_back(0xC1);
-        out.push_back(p);
-    }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-}
 
 // Which sprites of the sheet are solid boxes of their colour; the others stay transparent.
 struct sheet {
