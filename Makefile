@@ -28,8 +28,10 @@ test: test-deps
 	@$(MAKE) --no-print-directory build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-bench: build
+bench: test-deps
+	@$(MAKE) --no-print-directory build
 	$(BUILD)/cmake/bench/zantor_bench
+	bash bench/window_bench.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
