@@ -5,9 +5,9 @@ set -euo pipefail
 
 BUILD=$(cd "$1" && pwd)
 SOURCE=$(cd "$2" && pwd)
+STOP_PIDS_OF="GAME_PID DECOY_PID WM_PID"
+source "$SOURCE/tests/scripts/x_lib.sh"
 TOOL=(/usr/bin/python3 "$SOURCE/tests/scripts/window_tool.py")
-WORK=$(mktemp -d)
-XVFB_PID=
 GAME_PID=
 DECOY_PID=
 WM_PID=
@@ -15,32 +15,6 @@ WM_PID=
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "needs $tool (bash scripts/deps.sh test)"; exit 1; }
 done
-
-cleanup() {
-  for pid in $GAME_PID $DECOY_PID $WM_PID $XVFB_PID; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# start_x WIDTHxHEIGHT: a virtual screen of that size, with no window manager.
-start_x() {
-  exec 3>"$WORK/display"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  exec 3>&-
-  for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.05
-  done
-  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$WORK/display")"
-}
 
 # start_game [VAR=VALUE...]: the game from build/run, as `make run` starts it; sets WIN to its
 # window and gives it the keyboard focus.

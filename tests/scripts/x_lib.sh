@@ -1,0 +1,36 @@
+# Sourced by the tests that need an X server of their own: a scratch folder, a way to fail,
+# the server, and stopping whatever the test started when it ends. A test names the variables
+# holding the PIDs of what it starts in STOP_PIDS_OF, and sets them as it starts each process.
+WORK=$(mktemp -d)
+XVFB_PID=
+STOP_PIDS_OF=${STOP_PIDS_OF:-}
+
+cleanup() {
+  local var
+  for var in $STOP_PIDS_OF XVFB_PID; do
+    [ -n "${!var:-}" ] && kill "${!var}" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# start_x [WIDTHxHEIGHT]: a virtual screen, 1024x768 unless told, with no window manager. Xvfb
+# picks a free display itself and names it on the descriptor given.
+start_x() {
+  exec 3>"$WORK/display"
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  exec 3>&-
+  for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+}
