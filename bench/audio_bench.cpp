@@ -20,22 +20,19 @@ constexpr int rate = 48000;
 constexpr int frames = 480;
 constexpr std::uint64_t buffer_ns = 10000000;
 
-std::uint64_t tick_ns(std::uint64_t tick) {
-    return tick * 65536 * 1000000000ull / pit_clock_hz;
-}
-
 // One second of callbacks from `second`, with the tune's changes pushed as the program makes
 // them: a count, then the gate, at the moment of their tick.
 void play_second(speaker_stream& st, std::vector<std::int16_t>& buf, std::uint64_t second,
                  std::uint64_t& tick, int& note, std::uint64_t& next_change) {
     for (int k = 0; k < 100; ++k) {
         const std::uint64_t now = (second * 100 + k) * buffer_ns;
-        while (tick_ns(next_change) <= now) {
+        while (ns_of_tick(next_change) <= now) {
             const std::uint16_t freq = muz_melody[note];
-            const speaker_state count{false, freq ? pit_clock_hz / freq : 2711, 3};
+            const speaker_state count{false,
+                                      freq ? static_cast<std::uint32_t>(pit_hz / freq) : 2711u, 3};
             const speaker_state gate{freq != 0, count.divisor, 3};
-            stream_push(st, count, tick_ns(next_change), now);
-            stream_push(st, gate, tick_ns(next_change), now);
+            stream_push(st, count, ns_of_tick(next_change), now);
+            stream_push(st, gate, ns_of_tick(next_change), now);
             const int ticks = muz_dur[note] ? muz_dur[note] : 1;
             next_change += ticks;
             note = (note + 1) % muz_tune_length;

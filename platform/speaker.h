@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
+#include "tick_clock.h"
+
 struct speaker_state {
     bool on;                // port 61h bits 0 (gate) and 1 (output to speaker) both set
     std::uint32_t divisor;  // the count channel 2 divides 1193182 Hz by (0 is loaded as 65536)
     std::uint8_t mode;      // the channel's counting mode; 3 is the square wave
 };
-
-constexpr std::uint32_t pit_clock_hz = 1193182;
 
 // A port write; returns true when it changed what may sound (a write to 61h or the second byte
 // of a count), which is when a listener is told.

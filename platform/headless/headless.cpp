@@ -16,6 +16,7 @@
 #include "platform.h"
 #include "png_out.h"
 #include "script.h"
+#include "tick_clock.h"
 
 __attribute__((weak)) void headless_describe_game(std::string& out) {
     out.clear();
@@ -167,7 +168,8 @@ void platform_start(int argc, char** argv) {
     }
     if (!dir.empty() && chdir(dir.c_str()) != 0) usage_error("cannot enter " + dir);
     const std::int64_t second_of_day = start_seconds % 86400;
-    pc_set_start_count(static_cast<std::uint32_t>(second_of_day * 1193182 / 65536));
+    pc_set_start_count(
+        static_cast<std::uint32_t>(second_of_day * static_cast<std::int64_t>(pit_hz) / 65536));
 }
 
 std::uint64_t backend_clock_ticks() {
@@ -178,8 +180,7 @@ void backend_poll() {
     // Keys arrive as soon as they are due; a stall waits for the program to wait, so the tick
     // it is due at runs its own step first and the jump is made up by exactly its length.
     while (const script_line* line = head()) {
-        if (line->when == script_when::on_wait || line->stall > 0 || due_tick(*line) > now)
-            break;
+        if (line->when == script_when::on_wait || line->stall > 0 || due_tick(*line) > now) break;
         apply(*line);
     }
     if (now >= tick_limit) finish("tick limit", 0);
@@ -227,7 +228,7 @@ void backend_speaker_changed(const speaker_state& state) {
 }
 
 std::int64_t backend_time_seconds() {
-    return start_seconds + static_cast<std::int64_t>(now * 65536 / 1193182);
+    return start_seconds + static_cast<std::int64_t>(now * 65536 / pit_hz);
 }
 
 void backend_exit(int status) {
