@@ -9,6 +9,7 @@
 
 #include "font.h"
 #include "headless_run.h"
+#include "palette.h"
 
 namespace {
 
@@ -156,6 +157,27 @@ TEST(runner, writes_the_screen_as_a_png_in_the_default_palette) {
     EXPECT_EQ(colour_at(px, py), (std::vector<int>{255, 255, 85}));  // 14: 3Fh, 3Fh, 15h
     std::remove(png_path.c_str());
     std::remove(dir.c_str());
+}
+
+TEST(start_up, the_readme_shows_the_start_up_screen_as_it_is) {
+    // docs/start-up.png is made with `zantor-headless --dir build/run --screen`; when the art
+    // or the start-up screen changes, make it again.
+    const auto r = run_headless({});
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    const std::string path = std::string(ZANTOR_SOURCE_DIR) + "/docs/start-up.png";
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    ASSERT_EQ(image.width * image.height, 64000u);
+    int differing = 0;
+    for (int i = 0; i < 64000; ++i) {
+        const auto& c = vga_default_palette[r.screen[i]];
+        for (int k = 0; k < 3; ++k)
+            if (rgb[i * 3 + k] != dac_to_8bit(c[k])) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
