@@ -155,6 +155,9 @@ interrupt_handler dos_get_vect(std::uint8_t vector) {
 
 void dos_set_vect(std::uint8_t vector, interrupt_handler handler) {
     init_vectors();
+    // The ticks that passed before the change belonged to the handler that held the vector then;
+    // they are its, not the new one's, even where nothing has polled since to deliver them.
+    if (vector == vector_user_tick && !in_tick_handler) delivered = backend_clock_ticks();
     vectors[vector] = handler;
 }
 

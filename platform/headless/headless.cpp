@@ -122,6 +122,10 @@ void headless_set_tick_limit(std::uint64_t ticks) {
     tick_limit = ticks;
 }
 
+void headless_advance_clock(std::uint64_t ticks) {
+    now += ticks;
+}
+
 void platform_start(int argc, char** argv) {
     std::string dir;
     std::string keys;

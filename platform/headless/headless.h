@@ -13,3 +13,5 @@ void headless_describe_game(std::string& out);
 bool headless_load_script(const std::string& text, std::string& error);
 std::uint64_t headless_now();
 void headless_set_tick_limit(std::uint64_t ticks);
+// Moves the virtual clock on without running anything, as time passes while a program works.
+void headless_advance_clock(std::uint64_t ticks);
