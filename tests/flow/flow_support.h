@@ -63,6 +63,17 @@ struct game_dir {
     std::string path;
 };
 
+// A suite whose tests all play on one sheet of solid boxes, made once for the suite.
+class solid_sheet_suite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { dir = new game_dir(player_shape::solid); }
+    static void TearDownTestSuite() {
+        delete dir;
+        dir = nullptr;
+    }
+    static inline game_dir* dir = nullptr;
+};
+
 // Key strokes through both menus. The difficulty menu opens on EASY; Up wraps to HARD.
 inline const std::string play_easy = "wait Enter\nwait Enter\n";
 inline const std::string play_normal = "wait Enter\nwait Down\nwait Enter\n";

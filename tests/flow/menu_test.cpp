@@ -12,17 +12,7 @@ namespace {
 
 using namespace flow;
 
-class menus : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { dir = new game_dir(player_shape::solid); }
-    static void TearDownTestSuite() {
-        delete dir;
-        dir = nullptr;
-    }
-    static game_dir* dir;
-};
-
-game_dir* menus::dir = nullptr;
+class menus : public solid_sheet_suite {};
 
 // "Up Esc" as a script that gives each key the next time the game waits for one.
 std::string waits(const std::string& keys) {

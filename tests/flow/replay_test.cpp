@@ -19,17 +19,7 @@ namespace {
 
 using namespace flow;
 
-class replay : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { dir = new game_dir(player_shape::solid); }
-    static void TearDownTestSuite() {
-        delete dir;
-        dir = nullptr;
-    }
-    static game_dir* dir;
-};
-
-game_dir* replay::dir = nullptr;
+class replay : public solid_sheet_suite {};
 
 std::string repeated(const std::string& line, int n) {
     std::string s;
