@@ -28,9 +28,13 @@ bool touches_player(const enemy& e) {
 
 }  // namespace
 
-void draw_player() { draw_sprite(player_x, player_top, sprite_data, player_size, player_size); }
+void draw_player() {
+    draw_sprite(player_x, player_top, sprite_data, player_size, player_size);
+}
 
-void erase_player() { draw_rect(player_x, player_top, player_size, player_size, 0); }
+void erase_player() {
+    draw_rect(player_x, player_top, player_size, player_size, 0);
+}
 
 bool check_collision() {
     for (int i = 0; i < max_enemies; ++i) {

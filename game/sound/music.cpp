@@ -4,16 +4,14 @@
 
 // Three phrases of A4 A4 B4 C5 B4 A4 G4 (the last a double length) and a rest, the third a
 // fourth higher, then a one-tick rest before the tune starts over. Lengths are in ticks.
-const std::uint16_t muz_melody[muz_tune_length] = {
-    440, 440, 494, 523, 494, 440, 392, 0,  //
-    440, 440, 494, 523, 494, 440, 392, 0,  //
-    523, 523, 587, 659, 587, 523, 494, 0,  //
-    0};
-const std::uint8_t muz_dur[muz_tune_length] = {
-    8, 8, 8, 8, 8, 8, 16, 4,  //
-    8, 8, 8, 8, 8, 8, 16, 4,  //
-    8, 8, 8, 8, 8, 8, 16, 4,  //
-    0};
+const std::uint16_t muz_melody[muz_tune_length] = {440, 440, 494, 523, 494, 440, 392, 0,  //
+                                                   440, 440, 494, 523, 494, 440, 392, 0,  //
+                                                   523, 523, 587, 659, 587, 523, 494, 0,  //
+                                                   0};
+const std::uint8_t muz_dur[muz_tune_length] = {8, 8, 8, 8, 8, 8, 16, 4,  //
+                                               8, 8, 8, 8, 8, 8, 16, 4,  //
+                                               8, 8, 8, 8, 8, 8, 16, 4,  //
+                                               0};
 
 std::int16_t muz_len = muz_tune_length;
 std::int16_t muz_note_index = 0;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "headless_run.h"
-#include "sheet_file.h"
 #include "pcx.h"
 #include "screen.h"
+#include "sheet_file.h"
 #include "text.h"
 
 namespace flow {

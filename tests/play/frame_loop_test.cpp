@@ -109,7 +109,7 @@ TEST(frame_loop, esc_ends_the_program_in_the_middle_of_the_steps_made_up) {
     EXPECT_EQ(r.last_line(), "ended: quit at tick 15");
     EXPECT_NE(r.out.find("video mode: 03h"), std::string::npos);
     const auto steps = game_steps(r);
-    ASSERT_EQ(steps.size(), 11u);  // ticks 1 to 10, then the first of the five owed; Esc
+    ASSERT_EQ(steps.size(), 11u);   // ticks 1 to 10, then the first of the five owed; Esc
     EXPECT_EQ(steps[9].tick, 10u);  // ends the second before its present
     EXPECT_EQ(steps[10].tick, 15u);
     EXPECT_EQ(steps[10].player_x, 230);

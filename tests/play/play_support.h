@@ -15,11 +15,11 @@
 
 #include "enemies.h"
 #include "headless_run.h"
-#include "sheet_file.h"
 #include "music.h"
 #include "pcx.h"
 #include "platform.h"
 #include "screen.h"
+#include "sheet_file.h"
 #include "state.h"
 
 namespace play {
