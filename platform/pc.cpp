@@ -1,6 +1,7 @@
 // The PC as the programs see it: frame memory, font, BIOS tick count, interrupt vectors,
 // keyboard and speaker ports. Time comes from the backend's clock; the user tick handler runs
 // here, at the services that poll or wait, once for every tick that has passed.
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,19 +33,19 @@ void bios_user_tick() {}  // the BIOS's own handler on vector 1Ch does nothing
     crt_exit(0);
 }
 
-interrupt_handler vectors[256];
-bool vectors_ready = false;
-
-void init_vectors() {
-    if (vectors_ready) return;
-    vectors[vector_user_tick] = bios_user_tick;
-    vectors[vector_ctrl_break] = bios_ctrl_break;
-    vectors_ready = true;
+// The vector table as the program finds it: the BIOS's and DOS's own handlers in the two
+// vectors the programs use.
+constexpr std::array<interrupt_handler, 256> initial_vectors() {
+    std::array<interrupt_handler, 256> v{};
+    v[vector_user_tick] = bios_user_tick;
+    v[vector_ctrl_break] = bios_ctrl_break;
+    return v;
 }
+
+std::array<interrupt_handler, 256> vectors = initial_vectors();
 
 void deliver_ticks() {
     if (in_tick_handler) return;
-    init_vectors();
     const std::uint64_t now = backend_clock_ticks();
     while (delivered < now) {
         ++delivered;
@@ -60,7 +61,6 @@ void service_boundary() {
     backend_poll();
     if (break_pending && !in_tick_handler) {
         break_pending = false;
-        init_vectors();
         vectors[vector_ctrl_break]();
     }
     deliver_ticks();
@@ -94,7 +94,6 @@ std::uint8_t pc_video_mode() {
 }
 
 bool pc_user_tick_vector_restored() {
-    init_vectors();
     return vectors[vector_user_tick] == bios_user_tick;
 }
 
@@ -149,12 +148,10 @@ std::uint8_t port_in(std::uint16_t port) {
 // ---- DOS: vectors, keys, memory -------------------------------------------------------------
 
 interrupt_handler dos_get_vect(std::uint8_t vector) {
-    init_vectors();
     return vectors[vector];
 }
 
 void dos_set_vect(std::uint8_t vector, interrupt_handler handler) {
-    init_vectors();
     // The ticks that passed before the change belonged to the handler that held the vector then;
     // they are its, not the new one's, even where nothing has polled since to deliver them.
     if (vector == vector_user_tick && !in_tick_handler) delivered = backend_clock_ticks();
