@@ -173,7 +173,7 @@ void platform_start(int argc, char** argv) {
     if (!dir.empty() && chdir(dir.c_str()) != 0) usage_error("cannot enter " + dir);
     const std::int64_t second_of_day = start_seconds % 86400;
     pc_set_start_count(
-        static_cast<std::uint32_t>(second_of_day * static_cast<std::int64_t>(pit_hz) / 65536));
+        static_cast<std::uint32_t>(ticks_at(static_cast<std::uint64_t>(second_of_day) * ns_per_s)));
 }
 
 std::uint64_t backend_clock_ticks() {
