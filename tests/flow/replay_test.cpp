@@ -191,17 +191,25 @@ std::string hundred_replays_quitting_after(int replays) {
     return play_hard + repeated(again, replays) + "wait N\n" + repeated(again, 100 - replays);
 }
 
-TEST_F(replay, a_hundred_replays_take_no_more_memory_than_one) {
-    const auto one = run_measured(dir->path, hundred_replays_quitting_after(1));
-    const auto hundred = run_measured(dir->path, hundred_replays_quitting_after(100));
-    for (const auto* r : {&one, &hundred}) {
-        EXPECT_EQ(r->status, 0);
-        EXPECT_NE(r->out.find("ended: quit at tick "), std::string::npos) << r->out;
+// Where pages fall differs from run to run (by more than 100 KB under AddressSanitizer), so
+// each case is run a few times and its smallest peak stands for it.
+child_run lowest_peak_of(const std::string& dir, const std::string& keys) {
+    child_run lowest;
+    for (int i = 0; i < 3; ++i) {
+        child_run r = run_measured(dir, keys);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("ended: quit at tick "), std::string::npos) << r.out;
+        if (i == 0 || r.peak_kb < lowest.peak_kb) lowest = r;
     }
+    return lowest;
+}
+
+TEST_F(replay, a_hundred_replays_take_no_more_memory_than_one) {
+    const auto one = lowest_peak_of(dir->path, hundred_replays_quitting_after(1));
+    const auto hundred = lowest_peak_of(dir->path, hundred_replays_quitting_after(100));
     ASSERT_GT(one.peak_kb, 0);
-    // Where pages fall differs a little from run to run; a back buffer allocated anew at
-    // every replay would add over 6 MB. (The depth of calls is too small a cost to show here;
-    // call_depth_test checks that every stage returns.)
+    // A back buffer allocated anew at every replay would add over 6 MB. (The depth of calls
+    // is too small a cost to show here; call_depth_test checks that every stage returns.)
     EXPECT_LE(hundred.peak_kb, one.peak_kb + 128)
         << "one replay " << one.peak_kb << " KB, a hundred " << hundred.peak_kb << " KB";
 }
