@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "music.h"
-#include "speaker_stream.h"
+#include "sound/music.h"
+#include "audio/speaker_stream.h"
 
 namespace {
 

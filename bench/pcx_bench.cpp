@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "pcx.h"
+#include "gfx/pcx.h"
 #include "platform.h"
-#include "screen.h"
+#include "gfx/screen.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <fstream>
 #include <string>
 
-#include "enemies.h"
-#include "move.h"
-#include "pcx.h"
-#include "screen.h"
-#include "spawn.h"
-#include "state.h"
-#include "status.h"
+#include "play/enemies.h"
+#include "play/move.h"
+#include "gfx/pcx.h"
+#include "gfx/screen.h"
+#include "play/spawn.h"
+#include "flow/state.h"
+#include "flow/status.h"
 
 namespace {
 

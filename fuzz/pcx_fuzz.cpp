@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pcx.h"
+#include "gfx/pcx.h"
 #include "platform.h"
-#include "screen.h"
+#include "gfx/screen.h"
 
 namespace {
 

@@ -20,7 +20,7 @@ fi
 mkdir -p "$out/corpus" "$out/crashes"
 "$cxx" -std=c++20 -O1 -g -Wall -Wextra -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root/platform" -I"$root/game/gfx" \
+  -I"$root/platform/include" -I"$root/game" \
   "$here/pcx_fuzz.cpp" "$root/game/gfx/pcx.cpp" "$root/game/gfx/screen.cpp" \
   -o "$out/pcx_fuzz"
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "enemies.h"
-#include "headless.h"
-#include "state.h"
+#include "play/enemies.h"
+#include "headless/headless.h"
+#include "flow/state.h"
 
 void headless_describe_game(std::string& out) {
     char buf[128];

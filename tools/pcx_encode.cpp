@@ -7,7 +7,7 @@
 
 #include "art_sheet.h"
 #include "pcx_file.h"
-#include "png_out.h"
+#include "image/png_out.h"
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {

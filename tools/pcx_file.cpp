@@ -1,6 +1,6 @@
 #include "pcx_file.h"
 
-#include "palette.h"
+#include "common/palette.h"
 
 namespace {
 

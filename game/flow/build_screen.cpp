@@ -1,9 +1,9 @@
-#include "flow.h"
-#include "pcx.h"
+#include "flow/flow.h"
+#include "gfx/pcx.h"
 #include "platform.h"
-#include "screen.h"
-#include "status.h"
-#include "text.h"
+#include "gfx/screen.h"
+#include "flow/status.h"
+#include "gfx/text.h"
 
 void build_screen() {
     // At start-up the buffer is always still missing; a replay tries again only if the first

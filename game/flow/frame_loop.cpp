@@ -1,11 +1,11 @@
-#include "flow.h"
-#include "move.h"
+#include "flow/flow.h"
+#include "play/move.h"
 #include "platform.h"
-#include "player.h"
-#include "screen.h"
-#include "spawn.h"
-#include "state.h"
-#include "status.h"
+#include "play/player.h"
+#include "gfx/screen.h"
+#include "play/spawn.h"
+#include "flow/state.h"
+#include "flow/status.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "flow.h"
+#include "flow/flow.h"
 #include "platform.h"
-#include "player.h"
-#include "screen.h"
-#include "state.h"
-#include "status.h"
-#include "text.h"
+#include "play/player.h"
+#include "gfx/screen.h"
+#include "flow/state.h"
+#include "flow/status.h"
+#include "gfx/text.h"
 
 namespace {
 

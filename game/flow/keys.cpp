@@ -1,4 +1,4 @@
-#include "flow.h"
+#include "flow/flow.h"
 #include "platform.h"
 
 std::uint8_t read_key_code() {

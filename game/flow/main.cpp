@@ -1,10 +1,10 @@
-#include "enemies.h"
-#include "flow.h"
-#include "music.h"
+#include "play/enemies.h"
+#include "flow/flow.h"
+#include "sound/music.h"
 #include "platform.h"
-#include "player.h"
-#include "screen.h"
-#include "status.h"
+#include "play/player.h"
+#include "gfx/screen.h"
+#include "flow/status.h"
 
 int main(int argc, char** argv) {
     platform_start(argc, argv);

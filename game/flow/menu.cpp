@@ -1,7 +1,7 @@
-#include "flow.h"
-#include "screen.h"
-#include "state.h"
-#include "text.h"
+#include "flow/flow.h"
+#include "gfx/screen.h"
+#include "flow/state.h"
+#include "gfx/text.h"
 
 namespace {
 

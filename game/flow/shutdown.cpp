@@ -1,7 +1,7 @@
-#include "flow.h"
-#include "music.h"
+#include "flow/flow.h"
+#include "sound/music.h"
 #include "platform.h"
-#include "screen.h"
+#include "gfx/screen.h"
 
 void quit_game() {
     if (!far_is_null(screen_buffer)) {

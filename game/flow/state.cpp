@@ -1,4 +1,4 @@
-#include "state.h"
+#include "flow/state.h"
 
 // The values a game starts with are the fields' initial values; start-up does not assign them.
 std::int16_t lives = 3;

@@ -1,9 +1,9 @@
-#include "status.h"
+#include "flow/status.h"
 
 #include "platform.h"
-#include "screen.h"
-#include "state.h"
-#include "text.h"
+#include "gfx/screen.h"
+#include "flow/state.h"
+#include "gfx/text.h"
 
 void draw_divider() {
     for (std::int16_t y = 0; y < 200; ++y) {

@@ -1,7 +1,7 @@
-#include "pcx.h"
+#include "gfx/pcx.h"
 
 #include "platform.h"
-#include "screen.h"
+#include "gfx/screen.h"
 
 std::uint8_t sprite_data[sprite_w * sprite_h];
 std::uint8_t compy_sprite_data[compy_w * compy_h];

@@ -1,4 +1,4 @@
-#include "screen.h"
+#include "gfx/screen.h"
 
 #include "platform.h"
 

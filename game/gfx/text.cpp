@@ -1,7 +1,7 @@
-#include "text.h"
+#include "gfx/text.h"
 
 #include "platform.h"
-#include "screen.h"
+#include "gfx/screen.h"
 
 void draw_char(std::int16_t x, std::int16_t y, char ch, std::uint8_t color) {
     const auto code = static_cast<std::uint8_t>(ch);

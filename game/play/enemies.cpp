@@ -1,7 +1,7 @@
-#include "enemies.h"
+#include "play/enemies.h"
 
-#include "pcx.h"
-#include "screen.h"
+#include "gfx/pcx.h"
+#include "gfx/screen.h"
 
 enemy enemies[max_enemies];
 

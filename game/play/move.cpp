@@ -1,8 +1,8 @@
-#include "move.h"
+#include "play/move.h"
 
-#include "enemies.h"
-#include "player.h"
-#include "state.h"
+#include "play/enemies.h"
+#include "play/player.h"
+#include "flow/state.h"
 
 namespace {
 

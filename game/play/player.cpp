@@ -1,10 +1,10 @@
-#include "player.h"
+#include "play/player.h"
 
-#include "enemies.h"
-#include "music.h"
-#include "pcx.h"
-#include "screen.h"
-#include "state.h"
+#include "play/enemies.h"
+#include "sound/music.h"
+#include "gfx/pcx.h"
+#include "gfx/screen.h"
+#include "flow/state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "spawn.h"
+#include "play/spawn.h"
 
-#include "enemies.h"
+#include "play/enemies.h"
 #include "platform.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "music.h"
+#include "sound/music.h"
 
-#include "speaker.h"
+#include "sound/speaker.h"
 
 // Three phrases of A4 A4 B4 C5 B4 A4 G4 (the last a double length) and a rest, the third a
 // fourth higher, then a one-tick rest before the tune starts over. Lengths are in ticks.

@@ -1,4 +1,4 @@
-#include "speaker.h"
+#include "sound/speaker.h"
 
 #include "platform.h"
 

@@ -1,5 +1,5 @@
 // The headless runner's backend and command line (see README: "The headless runner").
-#include "headless.h"
+#include "headless/headless.h"
 
 #include <unistd.h>
 #include <zlib.h>
@@ -11,12 +11,12 @@
 #include <sstream>
 #include <vector>
 
-#include "backend.h"
-#include "keyboard.h"
+#include "pc/backend.h"
+#include "pc/keyboard.h"
 #include "platform.h"
-#include "png_out.h"
-#include "script.h"
-#include "tick_clock.h"
+#include "image/png_out.h"
+#include "headless/script.h"
+#include "pc/tick_clock.h"
 
 __attribute__((weak)) void headless_describe_game(std::string& out) {
     out.clear();

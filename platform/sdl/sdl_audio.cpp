@@ -1,11 +1,11 @@
-#include "sdl_audio.h"
+#include "sdl/sdl_audio.h"
 
 #include <SDL.h>
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
-#include "speaker_stream.h"
+#include "audio/speaker_stream.h"
 
 namespace {
 

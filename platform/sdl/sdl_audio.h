@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "speaker.h"
+#include "pc/speaker_ports.h"
 
 // Opens the audio device; without one the game plays on in silence.
 void sdl_audio_open();

@@ -28,12 +28,12 @@
 #include <cstring>
 #include <vector>
 
-#include "backend.h"
-#include "keyboard.h"
-#include "palette.h"
+#include "pc/backend.h"
+#include "pc/keyboard.h"
+#include "common/palette.h"
 #include "platform.h"
-#include "sdl_audio.h"
-#include "tick_clock.h"
+#include "sdl/sdl_audio.h"
+#include "pc/tick_clock.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <set>
 #include <utility>
 
-#include "font.h"
+#include "common/font.h"
 #include "headless_run.h"
-#include "palette.h"
+#include "common/palette.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "flow.h"
+#include "flow/flow.h"
 #include "flow_support.h"
 #include "platform.h"
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "headless_run.h"
-#include "pcx.h"
-#include "screen.h"
+#include "gfx/pcx.h"
+#include "gfx/screen.h"
 #include "sheet_file.h"
-#include "text.h"
+#include "gfx/text.h"
 
 namespace flow {
 

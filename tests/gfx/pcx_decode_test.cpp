@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixtures/pcx_fixture.h"
-#include "pcx.h"
+#include "gfx/pcx.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fixtures/pcx_fixture.h"
-#include "pcx.h"
+#include "gfx/pcx.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fixtures/pcx_fixture.h"
-#include "palette.h"
-#include "pcx.h"
+#include "common/palette.h"
+#include "gfx/pcx.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The clipped pixel, the filled rectangle and present, on a back buffer the test owns.
-#include "screen.h"
+#include "gfx/screen.h"
 
 #include <gtest/gtest.h>
 

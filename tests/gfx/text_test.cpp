@@ -1,5 +1,5 @@
 // Text from the ROM font: placement, pitch, clipping and drawing over what is there.
-#include "text.h"
+#include "gfx/text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <set>
 #include <utility>
 
-#include "font.h"
-#include "screen.h"
+#include "common/font.h"
+#include "gfx/screen.h"
 
 namespace {
 

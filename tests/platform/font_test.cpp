@@ -1,4 +1,4 @@
-#include "font.h"
+#include "common/font.h"
 
 #include <gtest/gtest.h>
 

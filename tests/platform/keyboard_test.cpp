@@ -1,11 +1,11 @@
 // The keyboard buffer and the DOS key read on top of it.
-#include "keyboard.h"
+#include "pc/keyboard.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "script.h"
+#include "headless/script.h"
 
 namespace {
 

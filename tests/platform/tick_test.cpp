@@ -1,7 +1,7 @@
 // The BIOS tick as the backends derive it from their clocks.
 #include <gtest/gtest.h>
 
-#include "tick_clock.h"
+#include "pc/tick_clock.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the tick passed.
 #include <gtest/gtest.h>
 
-#include "headless.h"
+#include "headless/headless.h"
 #include "platform.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "flow.h"
-#include "headless.h"
-#include "move.h"
+#include "flow/flow.h"
+#include "headless/headless.h"
+#include "play/move.h"
 #include "play_support.h"
-#include "player.h"
+#include "play/player.h"
 
 namespace play {
 namespace {

@@ -1,5 +1,5 @@
 // Drawing and erasing an enemy of each kind: the box, transparency and clipping.
-#include "enemies.h"
+#include "play/enemies.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "font.h"
+#include "common/font.h"
 #include "play_support.h"
 
 namespace play {

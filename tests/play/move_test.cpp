@@ -1,6 +1,6 @@
 // One call of move_enemies: falling speeds, leaving the field with points, the extra life, and
 // the bigger enemies absorbing the smaller ones in slot order.
-#include "move.h"
+#include "play/move.h"
 
 #include <gtest/gtest.h>
 

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "enemies.h"
+#include "play/enemies.h"
 #include "headless_run.h"
-#include "music.h"
-#include "pcx.h"
+#include "sound/music.h"
+#include "gfx/pcx.h"
 #include "platform.h"
-#include "screen.h"
+#include "gfx/screen.h"
 #include "sheet_file.h"
-#include "state.h"
+#include "flow/state.h"
 
 namespace play {
 

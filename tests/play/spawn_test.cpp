@@ -1,6 +1,6 @@
 // spawn_enemies: which slot is filled, with what, how many random numbers each slot takes, and
 // when an enemy of the same kind blocks the new one.
-#include "spawn.h"
+#include "play/spawn.h"
 
 #include <gtest/gtest.h>
 

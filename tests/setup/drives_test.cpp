@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "dos_path.h"
+#include "host/dos_path.h"
 #include "headless_run.h"
 #include "setup_run.h"
 

@@ -1,14 +1,14 @@
 // The tune and the hit sound, tick by tick: ticks are delivered the way the PC delivers them,
 // by calling whatever vector 1Ch holds, with a counting handler of our own installed first as
 // the one the music must chain to.
-#include "music.h"
+#include "sound/music.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "backend.h"
+#include "pc/backend.h"
 #include "platform.h"
 #include "tune.h"
 

@@ -1,12 +1,12 @@
 // play_note on the timer and speaker ports: the count it loads, the byte order, and the gate
 // bits it leaves alone.
-#include "speaker.h"  // play_note
+#include "sound/speaker.h"  // play_note
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "backend.h"  // the timer and gate model behind the ports
+#include "pc/backend.h"  // the timer and gate model behind the ports
 #include "platform.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backend.h"
-#include "font.h"
-#include "keyboard.h"
+#include "pc/backend.h"
+#include "common/font.h"
+#include "pc/keyboard.h"
 #include "platform.h"
-#include "speaker.h"
+#include "pc/speaker_ports.h"
 
 bool pc_alloc_refused = false;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "speaker.h"
+#include "pc/speaker_ports.h"
 
 // ---- Provided by each backend ---------------------------------------------------------
 

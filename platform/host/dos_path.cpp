@@ -1,4 +1,4 @@
-#include "dos_path.h"
+#include "host/dos_path.h"
 
 #include <dirent.h>
 #include <strings.h>

@@ -1,11 +1,11 @@
-#include "png_out.h"
+#include "image/png_out.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "palette.h"
+#include "common/palette.h"
 
 bool write_png_indexed(const char* path, const std::uint8_t* pixels, int w, int h) {
     std::FILE* f = std::fopen(path, "wb");

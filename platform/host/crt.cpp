@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "dos_path.h"
+#include "host/dos_path.h"
 #include "platform.h"
 
 struct crt_file {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "play_support.h"
+#include "play/play_support.h"
 
 namespace play {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "speaker.h"
+#include "pc/speaker_ports.h"
 
 // Sample positions are fixed point: whole samples in the high bits, the fraction below.
 constexpr int synth_frac_bits = 24;

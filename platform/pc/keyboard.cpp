@@ -1,4 +1,4 @@
-#include "keyboard.h"
+#include "pc/keyboard.h"
 
 namespace {
 

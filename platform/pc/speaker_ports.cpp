@@ -1,4 +1,4 @@
-#include "speaker.h"
+#include "pc/speaker_ports.h"
 
 namespace {
 

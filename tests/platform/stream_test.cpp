@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "signal.h"
-#include "speaker_stream.h"
+#include "tone_analysis.h"
+#include "audio/speaker_stream.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "speaker_synth.h"
+#include "audio/speaker_synth.h"
 
 namespace signal_check {
 

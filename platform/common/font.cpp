@@ -1,4 +1,8 @@
-#include "font.h"
+#include "common/font.h"
+
+// Called only where a glyph row is malformed. It is not constexpr, so reaching it while the
+// table is worked out at compile time stops the build with its name in the message.
+void glyph_row_has_a_character_other_than_X_and_dot_or_ink_in_the_gap_column();
 
 namespace {
 
@@ -12,10 +16,10 @@ consteval std::uint8_t row(const char (&pixels)[9]) {
         if (pixels[x] == 'X') {
             bits |= 1;
         } else if (pixels[x] != '.') {
-            throw "glyph rows use only 'X' and '.'";
+            glyph_row_has_a_character_other_than_X_and_dot_or_ink_in_the_gap_column();
         }
     }
-    if (bits & 1) throw "the last column is the gap between characters";
+    if (bits & 1) glyph_row_has_a_character_other_than_X_and_dot_or_ink_in_the_gap_column();
     return bits;
 }
 

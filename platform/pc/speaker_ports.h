@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "tick_clock.h"
+#include "pc/tick_clock.h"
 
 struct speaker_state {
     bool on;                // port 61h bits 0 (gate) and 1 (output to speaker) both set

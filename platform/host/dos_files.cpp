@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dos_path.h"
+#include "host/dos_path.h"
 #include "platform.h"
 
 namespace {

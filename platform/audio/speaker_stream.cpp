@@ -1,4 +1,4 @@
-#include "speaker_stream.h"
+#include "audio/speaker_stream.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "speaker_synth.h"
+#include "audio/speaker_synth.h"
 
 #include <cmath>
 #include <cstring>
