@@ -19,7 +19,3 @@ void game_loop();
 
 // The prompt after the last life: Y or y sets up a new game and returns; N, n, Esc end.
 void game_over();
-
-// A key by the rule of the menus and the frame loop: an extended key's 0 is followed by the
-// code that is used.
-std::uint8_t read_key_code();

@@ -1,4 +1,5 @@
 #include "flow/flow.h"
+#include "flow/keys.h"
 #include "play/move.h"
 #include "platform.h"
 #include "play/player.h"
@@ -11,17 +12,17 @@ namespace {
 
 // The BIOS count starts again from 0 at midnight, after 1800B0h ticks: the low word falls from
 // 175 to 0. The day's length modulo 65536 added back gives the ticks that really passed.
-constexpr std::int16_t day_length_low_word = static_cast<std::int16_t>(0x1800B0 & 0xFFFF);
+constexpr std::int16_t day_length_low_word = static_cast<std::int16_t>(bios_ticks_per_day & 0xFFFF);
 
 // One game step; true when the last life went and the game is over.
 bool game_step() {
     if (dos_key_waiting()) {
         const std::uint8_t ch = read_key_code();
-        if (ch == 27) quit_game();
+        if (ch == key_esc) quit_game();
         erase_player();
-        if (ch == 75 && player_x > 161)
+        if (ch == key_left && player_x > 161)
             player_x = static_cast<std::int16_t>(player_x - 5);
-        else if (ch == 77 && player_x < 298)
+        else if (ch == key_right && player_x < 298)
             player_x = static_cast<std::int16_t>(player_x + 5);
         draw_player();
     }

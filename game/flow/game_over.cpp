@@ -1,4 +1,5 @@
 #include "flow/flow.h"
+#include "flow/keys.h"
 #include "platform.h"
 #include "play/player.h"
 #include "gfx/screen.h"
@@ -14,7 +15,7 @@ void wait_for_yes() {
     for (;;) {
         const std::uint8_t ch = dos_read_key();
         if (ch == 'Y' || ch == 'y') return;
-        if (ch == 'N' || ch == 'n' || ch == 27) quit_game();
+        if (ch == 'N' || ch == 'n' || ch == key_esc) quit_game();
     }
 }
 
@@ -27,12 +28,7 @@ void game_over() {
     present();
     wait_for_yes();
 
-    lives = 3;
-    score = 0;
-    prev_lives = -1;
-    prev_score = -1;
-    next_life_score = 10000;
-    player_x = 220;
+    reset_game_state();
     // The enemy table is left as the game left it: the survivors fall on in the next game.
     set_mode13h();
     build_screen();

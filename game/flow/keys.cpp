@@ -1,4 +1,4 @@
-#include "flow/flow.h"
+#include "flow/keys.h"
 #include "platform.h"
 
 std::uint8_t read_key_code() {

@@ -1,4 +1,5 @@
 #include "flow/flow.h"
+#include "flow/keys.h"
 #include "gfx/screen.h"
 #include "flow/state.h"
 #include "gfx/text.h"
@@ -10,10 +11,6 @@ constexpr std::int16_t menu_y = 80;
 constexpr std::int16_t line_height = 16;
 constexpr std::uint8_t selected_colour = 14;
 constexpr std::uint8_t entry_colour = 15;
-
-constexpr std::uint8_t key_up = 72;
-constexpr std::uint8_t key_down = 80;
-constexpr std::uint8_t key_enter = 13;
 
 void draw_entries(const char* const* entries, int count, std::int16_t top, int selection) {
     for (int i = 0; i < count; ++i)

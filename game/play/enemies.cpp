@@ -11,6 +11,11 @@ enemy_kind kind_of(std::int16_t size) {
     return enemy_kind{large_w, large_h, large_enemy_data};
 }
 
+bool boxes_overlap(std::int16_t ax, std::int16_t ay, std::int16_t aw, std::int16_t ah,
+                   std::int16_t bx, std::int16_t by, std::int16_t bw, std::int16_t bh) {
+    return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
+}
+
 void draw_enemy(int i) {
     const enemy& e = enemies[i];
     const enemy_kind k = kind_of(e.size);

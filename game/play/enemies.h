@@ -22,5 +22,10 @@ struct enemy_kind {
 // The box and sprite of a kind: 1 and 2 are small and medium, any other value large.
 enemy_kind kind_of(std::int16_t size);
 
+// True when two boxes share a pixel: all four strict signed comparisons hold, so boxes that
+// only touch do not overlap. Absorption and spawning both test boxes this way.
+bool boxes_overlap(std::int16_t ax, std::int16_t ay, std::int16_t aw, std::int16_t ah,
+                   std::int16_t bx, std::int16_t by, std::int16_t bw, std::int16_t bh);
+
 void draw_enemy(int i);
 void erase_enemy(int i);

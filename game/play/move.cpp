@@ -18,10 +18,6 @@ std::int32_t points_for(std::int16_t size) {
     return 300;
 }
 
-bool boxes_overlap(const enemy& a, const enemy_kind& ka, const enemy& b, const enemy_kind& kb) {
-    return a.x < b.x + kb.w && b.x < a.x + ka.w && a.y < b.y + kb.h && b.y < a.y + ka.h;
-}
-
 // Slot i swallows every alive smaller enemy whose box overlaps its own, without points.
 void absorb_smaller(int i) {
     const enemy& big = enemies[i];
@@ -29,7 +25,10 @@ void absorb_smaller(int i) {
     for (int j = 0; j < max_enemies; ++j) {
         const enemy& small = enemies[j];
         if (j == i || small.active == 0 || !(small.size < big.size)) continue;
-        if (!boxes_overlap(big, big_kind, small, kind_of(small.size))) continue;
+        const enemy_kind small_kind = kind_of(small.size);
+        if (!boxes_overlap(big.x, big.y, big_kind.w, big_kind.h, small.x, small.y, small_kind.w,
+                           small_kind.h))
+            continue;
         erase_enemy(j);
         enemies[j].active = 0;
     }

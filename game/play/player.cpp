@@ -16,10 +16,10 @@ bool touches_player(const enemy& e) {
         for (std::int16_t dx = 0; dx < k.w; ++dx) {
             const auto sx = static_cast<std::int16_t>(e.x + dx);
             const auto sy = static_cast<std::int16_t>(e.y + dy);
-            if (!(player_x <= sx && sx < player_x + player_size)) continue;
-            if (!(player_top <= sy && sy < player_top + player_size)) continue;
+            if (!(player_x <= sx && sx < player_x + sprite_w)) continue;
+            if (!(player_top <= sy && sy < player_top + sprite_h)) continue;
             if (k.sprite[dy * k.w + dx] == 0) continue;
-            if (sprite_data[(sy - player_top) * player_size + (sx - player_x)] == 0) continue;
+            if (sprite_data[(sy - player_top) * sprite_w + (sx - player_x)] == 0) continue;
             return true;
         }
     }
@@ -29,11 +29,11 @@ bool touches_player(const enemy& e) {
 }  // namespace
 
 void draw_player() {
-    draw_sprite(player_x, player_top, sprite_data, player_size, player_size);
+    draw_sprite(player_x, player_top, sprite_data, sprite_w, sprite_h);
 }
 
 void erase_player() {
-    draw_rect(player_x, player_top, player_size, player_size, 0);
+    draw_rect(player_x, player_top, sprite_w, sprite_h, 0);
 }
 
 bool check_collision() {

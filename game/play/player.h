@@ -1,8 +1,10 @@
 // The player's character on the bottom of the play field, and the pixel-exact collision test.
 #pragma once
 
-constexpr int player_top = 185;
-constexpr int player_size = 14;
+#include <cstdint>
+
+// The player's top row; the sprite's size is the sheet's (sprite_w x sprite_h, 14 x 14).
+constexpr std::int16_t player_top = 185;
 
 void draw_player();
 void erase_player();

@@ -10,7 +10,7 @@ bool blocked_by_same_kind(int i, std::int16_t k, std::int16_t x, std::int16_t w,
     for (int j = 0; j < max_enemies; ++j) {
         const enemy& other = enemies[j];
         if (j == i || other.active == 0 || other.size != k) continue;
-        if (x < other.x + w && other.x < x + w && 0 < other.y + h && other.y < 0 + h) return true;
+        if (boxes_overlap(x, 0, w, h, other.x, other.y, w, h)) return true;
     }
     return false;
 }

@@ -77,7 +77,7 @@ void add_step(speaker_synth& s, std::int64_t at, float delta) {
 
 std::int64_t edge_position(const speaker_synth& s, std::uint64_t clock) {
     const auto offset = static_cast<unsigned __int128>(clock) * static_cast<unsigned>(s.rate) *
-                        static_cast<std::uint64_t>(synth_one_sample) / pit_hz;
+                        static_cast<std::uint64_t>(synth_one_sample) / pit_input_hz;
     return s.wave_start + static_cast<std::int64_t>(offset);
 }
 
@@ -116,7 +116,7 @@ void synth_change(speaker_synth& s, std::int64_t at, const speaker_state& state)
         s.divisor = state.divisor;
         s.high_clocks = (state.divisor + 1) / 2;
         const auto low_clocks = static_cast<float>(state.divisor - s.high_clocks);
-        if (static_cast<std::uint64_t>(state.divisor) * s.rate > 2 * pit_hz) {
+        if (static_cast<std::uint64_t>(state.divisor) * s.rate > 2 * pit_input_hz) {
             s.sounding = true;
             s.wave_start = at;
             s.next_clock = s.high_clocks;

@@ -232,7 +232,7 @@ void backend_speaker_changed(const speaker_state& state) {
 }
 
 std::int64_t backend_time_seconds() {
-    return start_seconds + static_cast<std::int64_t>(now * 65536 / pit_hz);
+    return start_seconds + static_cast<std::int64_t>(now * 65536 / pit_input_hz);
 }
 
 void backend_exit(int status) {

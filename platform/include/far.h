@@ -1,11 +1,24 @@
 // Memory that lies outside the program's own data on the PC: the back buffer, the frame
-// memory at A000h, the ROM font and the BIOS data area. The game reaches it only through
-// these few operations, so a 16-bit build can give them segment:offset pointers while
-// here they are plain pointers.
+// memory at A000h, the ROM font and the BIOS data area. The game reaches it only through the
+// operations below, never by dereferencing or by pointer arithmetic, so that a 16-bit build can
+// give them a segment:offset form while hosted builds give them plain pointers.
+//
+// What every form provides, and all the game relies on:
+//   far_ptr, far_cptr   a writable block and a read-only view; a far_ptr converts to a
+//                       far_cptr, and both take nullptr as their null value
+//   far_is_null(p)
+//   far_store_byte(p, offset, v), far_load_byte(p, offset)
+//   far_fill(p, v, count), far_copy(dst, src, count)   whole-block operations
+// A copy into the frame memory is how a picture is put on the screen, so the platform
+// watches far_copy for it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#if defined(ZANTOR_REAL_MODE)
+#include "far_real_mode.h"
+#else
 
 using far_ptr = std::uint8_t*;
 using far_cptr = const std::uint8_t*;
@@ -22,14 +35,11 @@ inline std::uint8_t far_load_byte(far_cptr base, std::uint16_t offset) {
     return base[offset];
 }
 
-inline std::uint16_t far_load_word(far_cptr base, std::uint16_t offset) {
-    return static_cast<std::uint16_t>(base[offset] | (base[offset + 1] << 8));
-}
-
 inline void far_fill(far_ptr dst, std::uint8_t value, std::uint16_t count) {
     for (std::uint16_t i = 0; i < count; ++i) dst[i] = value;
 }
 
-// A block copy, lowest address first. A copy into the frame memory is how a picture is put
-// on the screen, so the platform watches for it (see video_frame_copied in platform.h).
+// A block copy, lowest address first.
 void far_copy(far_ptr dst, far_cptr src, std::uint16_t count);
+
+#endif

@@ -15,6 +15,15 @@
 
 #include "far.h"
 
+// ---- Facts of the PC ------------------------------------------------------------------
+
+// The interval timer's input clock: timer channel 2 sounds pit_input_hz / count Hz, and the
+// BIOS tick comes every 65536 counts of it (about 18.2065 a second).
+constexpr std::uint32_t pit_input_hz = 1193182;
+
+// The BIOS tick count runs from 0 at midnight to this, then starts again.
+constexpr std::uint32_t bios_ticks_per_day = 0x1800B0;
+
 // ---- Start-up -------------------------------------------------------------------------
 
 // Prepares the backend. The window backend ignores the arguments; the headless runner

@@ -33,8 +33,6 @@ std::int64_t backend_time_seconds();
 
 // ---- Offered by the PC core -----------------------------------------------------------
 
-constexpr std::uint32_t bios_ticks_per_day = 0x1800B0;
-
 // Ticks since midnight at start; the BIOS count is this plus the ticks elapsed, modulo a day.
 void pc_set_start_count(std::uint32_t count);
 std::uint32_t pc_bios_count();

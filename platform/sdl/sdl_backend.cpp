@@ -15,7 +15,8 @@
 //   ZANTOR_SPIN=1         waits never sleep: the program polls without pause, as on the PC,
 //                         to compare what sleeping saves.
 //   ZANTOR_TIME=S         the clock reads S seconds since 1970 at start, as the headless
-//                         runner's --time S, so the random generator makes the same game.
+//                         runner's --time S: the same seed and the same BIOS tick count, so
+//                         the same keys at the same ticks make the runner's game.
 //   ZANTOR_NO_ALLOC=1     every memory allocation fails, as the runner's --no-alloc: the game
 //                         draws straight into the frame memory.
 #include <SDL.h>
@@ -523,22 +524,24 @@ void platform_start(int, char**) {
     SDL_StartTextInput();
     sdl_audio_open();
 
-    // The BIOS counts ticks from local midnight.
-    timespec wall;
-    clock_gettime(CLOCK_REALTIME, &wall);
+    // The BIOS counts ticks from the midnight of the PC's clock: local midnight for the real
+    // clock, and for ZANTOR_TIME the midnight the headless runner counts from for the same
+    // --time (the day of S seconds since 1970), so both make the same tick word.
+    std::uint64_t day_ns = 0;
     if (fixed_time) {
-        wall.tv_sec = static_cast<time_t>(start_seconds);
-        wall.tv_nsec = 0;
+        day_ns = static_cast<std::uint64_t>(((start_seconds % 86400) + 86400) % 86400) * ns_per_s;
     } else {
+        timespec wall;
+        clock_gettime(CLOCK_REALTIME, &wall);
         start_seconds = static_cast<std::int64_t>(wall.tv_sec);
+        tm local;
+        const time_t seconds = wall.tv_sec;
+        localtime_r(&seconds, &local);
+        day_ns = (static_cast<std::uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 +
+                  local.tm_sec) *
+                     ns_per_s +
+                 static_cast<std::uint64_t>(wall.tv_nsec);
     }
-    tm local;
-    const time_t seconds = wall.tv_sec;
-    localtime_r(&seconds, &local);
-    const std::uint64_t day_ns =
-        (static_cast<std::uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) *
-            1000000000ull +
-        static_cast<std::uint64_t>(wall.tv_nsec);
     pc_set_start_count(static_cast<std::uint32_t>(ticks_at(day_ns)));
 }
 
