@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "sound/music.h"
 #include "audio/speaker_stream.h"
+#include "sound/music.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ void play_second(speaker_stream& st, std::vector<std::int16_t>& buf, std::uint64
         const std::uint64_t now = (second * 100 + k) * buffer_ns;
         while (ns_of_tick(next_change) <= now) {
             const std::uint16_t freq = muz_melody[note];
-            const speaker_state count{false,
-                                      freq ? static_cast<std::uint32_t>(pit_input_hz / freq) : 2711u, 3};
+            const speaker_state count{
+                false, freq ? static_cast<std::uint32_t>(pit_input_hz / freq) : 2711u, 3};
             const speaker_state gate{freq != 0, count.divisor, 3};
             stream_push(st, count, ns_of_tick(next_change), now);
             stream_push(st, gate, ns_of_tick(next_change), now);

@@ -13,8 +13,8 @@
 #include <filesystem>
 
 #include "gfx/pcx.h"
-#include "platform.h"
 #include "gfx/screen.h"
+#include "platform.h"
 
 namespace {
 

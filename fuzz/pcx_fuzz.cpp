@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "gfx/pcx.h"
-#include "platform.h"
 #include "gfx/screen.h"
+#include "platform.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "play/enemies.h"
-#include "headless/headless.h"
 #include "flow/state.h"
+#include "headless/headless.h"
+#include "play/enemies.h"
 
 void headless_describe_game(std::string& out) {
     char buf[128];

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "art_sheet.h"
-#include "pcx_file.h"
 #include "image/png_out.h"
+#include "pcx_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {

@@ -1,9 +1,9 @@
 #include "flow/flow.h"
-#include "gfx/pcx.h"
-#include "platform.h"
-#include "gfx/screen.h"
 #include "flow/status.h"
+#include "gfx/pcx.h"
+#include "gfx/screen.h"
 #include "gfx/text.h"
+#include "platform.h"
 
 void build_screen() {
     // At start-up the buffer is always still missing; a replay tries again only if the first

@@ -1,4 +1,5 @@
 #include "flow/keys.h"
+
 #include "platform.h"
 
 std::uint8_t read_key_code() {

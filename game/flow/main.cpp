@@ -1,10 +1,10 @@
-#include "play/enemies.h"
 #include "flow/flow.h"
-#include "sound/music.h"
-#include "platform.h"
-#include "play/player.h"
-#include "gfx/screen.h"
 #include "flow/status.h"
+#include "gfx/screen.h"
+#include "platform.h"
+#include "play/enemies.h"
+#include "play/player.h"
+#include "sound/music.h"
 
 int main(int argc, char** argv) {
     platform_start(argc, argv);

@@ -1,7 +1,7 @@
 #include "flow/flow.h"
 #include "flow/keys.h"
-#include "gfx/screen.h"
 #include "flow/state.h"
+#include "gfx/screen.h"
 #include "gfx/text.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "flow/flow.h"
-#include "sound/music.h"
-#include "platform.h"
 #include "gfx/screen.h"
+#include "platform.h"
+#include "sound/music.h"
 
 void quit_game() {
     if (!far_is_null(screen_buffer)) {

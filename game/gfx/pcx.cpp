@@ -1,7 +1,7 @@
 #include "gfx/pcx.h"
 
-#include "platform.h"
 #include "gfx/screen.h"
+#include "platform.h"
 
 std::uint8_t sprite_data[sprite_w * sprite_h];
 std::uint8_t compy_sprite_data[compy_w * compy_h];

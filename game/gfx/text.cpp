@@ -1,7 +1,7 @@
 #include "gfx/text.h"
 
-#include "platform.h"
 #include "gfx/screen.h"
+#include "platform.h"
 
 void draw_char(std::int16_t x, std::int16_t y, char ch, std::uint8_t color) {
     const auto code = static_cast<std::uint8_t>(ch);

@@ -1,10 +1,10 @@
 #include "play/player.h"
 
-#include "play/enemies.h"
-#include "sound/music.h"
+#include "flow/state.h"
 #include "gfx/pcx.h"
 #include "gfx/screen.h"
-#include "flow/state.h"
+#include "play/enemies.h"
+#include "sound/music.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "play/spawn.h"
 
-#include "play/enemies.h"
 #include "platform.h"
+#include "play/enemies.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "pc/speaker_ports.h"
 #include "audio/speaker_synth.h"
+#include "pc/speaker_ports.h"
 
 constexpr std::uint32_t stream_capacity = 1024;  // changes in flight; about 200 s of the tune
 

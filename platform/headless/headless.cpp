@@ -11,12 +11,12 @@
 #include <sstream>
 #include <vector>
 
+#include "headless/script.h"
+#include "image/png_out.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
-#include "platform.h"
-#include "image/png_out.h"
-#include "headless/script.h"
 #include "pc/tick_clock.h"
+#include "platform.h"
 
 __attribute__((weak)) void headless_describe_game(std::string& out) {
     out.clear();

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/backend.h"
 #include "common/font.h"
+#include "pc/backend.h"
 #include "pc/keyboard.h"
-#include "platform.h"
 #include "pc/speaker_ports.h"
+#include "platform.h"
 
 bool pc_alloc_refused = false;
 

@@ -29,12 +29,12 @@
 #include <cstring>
 #include <vector>
 
+#include "common/palette.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
-#include "common/palette.h"
+#include "pc/tick_clock.h"
 #include "platform.h"
 #include "sdl/sdl_audio.h"
-#include "pc/tick_clock.h"
 
 namespace {
 
@@ -537,10 +537,10 @@ void platform_start(int, char**) {
         tm local;
         const time_t seconds = wall.tv_sec;
         localtime_r(&seconds, &local);
-        day_ns = (static_cast<std::uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 +
-                  local.tm_sec) *
-                     ns_per_s +
-                 static_cast<std::uint64_t>(wall.tv_nsec);
+        day_ns =
+            (static_cast<std::uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) *
+                ns_per_s +
+            static_cast<std::uint64_t>(wall.tv_nsec);
     }
     pc_set_start_count(static_cast<std::uint32_t>(ticks_at(day_ns)));
 }

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "common/font.h"
-#include "headless_run.h"
 #include "common/palette.h"
+#include "headless_run.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "headless_run.h"
 #include "gfx/pcx.h"
 #include "gfx/screen.h"
-#include "sheet_file.h"
 #include "gfx/text.h"
+#include "headless_run.h"
+#include "sheet_file.h"
 
 namespace flow {
 

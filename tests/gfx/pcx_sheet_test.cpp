@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "fixtures/pcx_fixture.h"
 #include "common/palette.h"
+#include "fixtures/pcx_fixture.h"
 #include "gfx/pcx.h"
 
 namespace {

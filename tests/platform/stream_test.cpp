@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "tone_analysis.h"
 #include "audio/speaker_stream.h"
+#include "tone_analysis.h"
 
 namespace {
 

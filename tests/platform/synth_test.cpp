@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "tone_analysis.h"
 #include "audio/speaker_synth.h"
+#include "tone_analysis.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "flow/flow.h"
 #include "headless/headless.h"
 #include "play/move.h"
-#include "play_support.h"
 #include "play/player.h"
+#include "play_support.h"
 
 namespace play {
 namespace {

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "play/enemies.h"
-#include "headless_run.h"
-#include "sound/music.h"
-#include "gfx/pcx.h"
-#include "platform.h"
-#include "gfx/screen.h"
-#include "sheet_file.h"
 #include "flow/state.h"
+#include "gfx/pcx.h"
+#include "gfx/screen.h"
+#include "headless_run.h"
+#include "platform.h"
+#include "play/enemies.h"
+#include "sheet_file.h"
+#include "sound/music.h"
 
 namespace play {
 

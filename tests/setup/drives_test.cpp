@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "host/dos_path.h"
 #include "headless_run.h"
+#include "host/dos_path.h"
 #include "setup_run.h"
 
 namespace {
