@@ -114,4 +114,12 @@ std::size_t crt_fwrite(const void* buffer, std::size_t size, std::size_t count, 
 int crt_ferror(crt_file* file);
 int crt_fclose(crt_file* file);
 int crt_remove(const char* path);
+// Gives `from` the name `to`, replacing a file already at `to` (where the system's rename
+// refuses an existing name, as DOS's does, the old file is removed first).
 int crt_rename(const char* from, const char* to);
+// Creates `path` afresh for writing, untranslated, only where nothing of that name exists yet,
+// a link included (it is never followed); null otherwise (DOS function 5Bh, create new file).
+crt_file* crt_fopen_new(const char* path);
+// Writes out what is buffered and has the system put the file on its disk (on DOS, function
+// 68h, commit file); 0 on success.
+int crt_fcommit(crt_file* file);
