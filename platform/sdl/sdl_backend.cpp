@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "common/palette.h"
 #include "pc/backend.h"
@@ -35,16 +34,13 @@
 #include "pc/tick_clock.h"
 #include "platform.h"
 #include "sdl/sdl_audio.h"
+#include "video/scaler.h"
 
 namespace {
 
-constexpr int screen_w = 320;
-constexpr int screen_h = 200;
+constexpr int screen_w = frame_w;
+constexpr int screen_h = frame_h;
 constexpr int screen_bytes = screen_w * screen_h;
-// Mode 13h filled a 4:3 monitor: each pixel is 5 wide to 6 high, so the picture has the
-// proportions of 320 x 240.
-constexpr int aspect_w = 320;
-constexpr int aspect_h = 240;
 
 // The frame memory is compared in tiles of this size to find what to redraw: small enough that
 // a moving sprite brings little else with it.
@@ -53,19 +49,11 @@ constexpr int tile_h = 4;
 constexpr int tiles_x = screen_w / tile_w;
 constexpr int tiles_y = screen_h / tile_h;
 
-// One window pixel along an axis: the frame pixel it shows and how much of the next one is
-// mixed in, in 256ths.
-struct axis_step {
-    std::uint16_t first;
-    std::uint16_t mix;
-};
-
 SDL_Window* window = nullptr;
 SDL_Surface* surface = nullptr;  // the window's pixels, fetched again after a change of size
 SDL_Surface* shadow = nullptr;   // drawn into instead when the window's format is not 32-bit
 SDL_Rect picture;                // where the 4:3 picture lies in the window, black around it
-std::vector<axis_step> columns;
-std::vector<axis_step> rows;
+frame_scaler scaler;
 std::uint32_t colour_of[256];  // palette index to pixel value in the format drawn into
 
 std::uint8_t shown[screen_bytes];  // the frame memory as the window shows it
@@ -121,52 +109,6 @@ void default_window_size(int& w, int& h) {
     h = 3 * k;
 }
 
-// The largest 4:3 rectangle in the window, centred.
-SDL_Rect picture_rect(int out_w, int out_h) {
-    SDL_Rect r;
-    if (static_cast<long>(out_w) * aspect_h <= static_cast<long>(out_h) * aspect_w) {
-        r.w = out_w;
-        r.h = static_cast<int>(static_cast<long>(out_w) * aspect_h / aspect_w);
-    } else {
-        r.h = out_h;
-        r.w = static_cast<int>(static_cast<long>(out_h) * aspect_w / aspect_h);
-    }
-    r.x = (out_w - r.w) / 2;
-    r.y = (out_h - r.h) / 2;
-    return r;
-}
-
-// Each window pixel takes the frame pixels it covers in proportion to their share of it. That
-// is nearest-neighbour scaling up to the next whole multiple followed by one smooth step down:
-// at a whole multiple every pixel is pure, otherwise a frame pixel is pure colour but for at
-// most one mixed pixel at each of its edges, so nothing blurs and no pixel is more than one
-// window pixel wider than its neighbour.
-void build_axis(std::vector<axis_step>& steps, int source, int size) {
-    steps.resize(static_cast<std::size_t>(size));
-    for (int i = 0; i < size; ++i) {
-        // Positions in units of 1/size of a frame pixel.
-        const long begin = static_cast<long>(i) * source;
-        const long end = begin + source;
-        const long first = begin / size;
-        const long last = (end - 1) / size;
-        long mix = 0;
-        if (last != first) mix = ((end - last * size) * 256 + source / 2) / source;
-        steps[static_cast<std::size_t>(i)] = {static_cast<std::uint16_t>(first),
-                                              static_cast<std::uint16_t>(mix)};
-    }
-}
-
-// Mixes two pixels channel by channel; works for any 32-bit format of 8-bit channels.
-inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t mix) {
-    const std::uint32_t keep = 256 - mix;
-    const std::uint32_t even =
-        (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * mix + 0x00800080u) >> 8) & 0x00FF00FFu;
-    const std::uint32_t odd =
-        ((((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * mix + 0x00800080u) >> 8) &
-        0x00FF00FFu;
-    return even | (odd << 8);
-}
-
 SDL_Surface* canvas() {
     return shadow ? shadow : surface;
 }
@@ -195,60 +137,21 @@ bool acquire_surface() {
         colour_of[i] =
             SDL_MapRGB(c->format, dac_to_8bit(v[0]), dac_to_8bit(v[1]), dac_to_8bit(v[2]));
     }
-    picture = picture_rect(c->w, c->h);
-    build_axis(columns, screen_w, picture.w);
-    build_axis(rows, screen_h, picture.h);
+    const picture_rect r = fit_picture(c->w, c->h);
+    picture = SDL_Rect{r.x, r.y, r.w, r.h};
+    scaler_layout(scaler, picture.w, picture.h);
     return true;
-}
-
-// Frame rows scaled across, for the window columns [ox0, ox1) being drawn; the last two are
-// kept, since consecutive window rows show the same frame rows.
-struct scaled_row {
-    int row = -1;
-    std::vector<std::uint32_t> pixels;
-};
-scaled_row scaled[2];
-int scaled_next = 0;
-
-const std::uint32_t* scaled_frame_row(int row, int ox0, int ox1) {
-    for (auto& s : scaled)
-        if (s.row == row) return s.pixels.data();
-    scaled_row& s = scaled[scaled_next];
-    scaled_next ^= 1;
-    s.row = row;
-    s.pixels.resize(columns.size());
-    const std::uint8_t* src = shown + row * screen_w;
-    for (int ox = ox0; ox < ox1; ++ox) {
-        const axis_step k = columns[static_cast<std::size_t>(ox)];
-        std::uint32_t p = colour_of[src[k.first]];
-        if (k.mix) p = blend(p, colour_of[src[k.first + 1]], k.mix);
-        s.pixels[static_cast<std::size_t>(ox)] = p;
-    }
-    return s.pixels.data();
 }
 
 // Draws the window pixels that show frame pixels [x0, x1) x [y0, y1) and gives their rectangle.
 SDL_Rect draw_region(int x0, int y0, int x1, int y1) {
     SDL_Surface* c = canvas();
-    const int ox0 = x0 * picture.w / screen_w;
-    const int ox1 = (x1 * picture.w + screen_w - 1) / screen_w;
-    const int oy0 = y0 * picture.h / screen_h;
-    const int oy1 = (y1 * picture.h + screen_h - 1) / screen_h;
-    for (auto& s : scaled) s.row = -1;
-    for (int oy = oy0; oy < oy1; ++oy) {
-        const axis_step r = rows[static_cast<std::size_t>(oy)];
-        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(c->pixels) +
-                                                     (picture.y + oy) * c->pitch) +
-                    picture.x;
-        const std::uint32_t* upper = scaled_frame_row(r.first, ox0, ox1);
-        if (!r.mix) {
-            std::memcpy(out + ox0, upper + ox0, sizeof(std::uint32_t) * (ox1 - ox0));
-            continue;
-        }
-        const std::uint32_t* lower = scaled_frame_row(r.first + 1, ox0, ox1);
-        for (int ox = ox0; ox < ox1; ++ox) out[ox] = blend(upper[ox], lower[ox], r.mix);
-    }
-    return SDL_Rect{picture.x + ox0, picture.y + oy0, ox1 - ox0, oy1 - oy0};
+    auto* origin = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(c->pixels) +
+                                                    picture.y * c->pitch) +
+                   picture.x;
+    const picture_rect r =
+        scaler_draw(scaler, shown, colour_of, origin, c->pitch / 4, x0, y0, x1, y1);
+    return SDL_Rect{picture.x + r.x, picture.y + r.y, r.w, r.h};
 }
 
 // Sends the drawn rectangles to the display.
