@@ -3,7 +3,6 @@
 // and a long run of games costs no more memory than one.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,7 +137,8 @@ TEST(replay_extra_life, first_extra_life_of_the_next_game_comes_at_10000_again) 
     EXPECT_TRUE(granted) << "the next game never reached 10000";
 }
 
-// The runner run as a child of its own, to read the peak resident size of that child alone.
+// The runner run through a small launcher, which reads the peak resident size of the runner
+// alone: a child of the test process itself would count the test's own pages too.
 struct child_run {
     int status = -1;
     long peak_kb = 0;
@@ -148,10 +148,10 @@ struct child_run {
 child_run run_measured(const std::string& dir, const std::string& keys) {
     const std::string tmp = make_temp_dir("zantor-rss");
     std::ofstream(tmp + "/keys") << keys;
-    const std::string keys_file = tmp + "/keys", out_file = tmp + "/out";
-    std::vector<std::string> args = {ZANTOR_HEADLESS, "--dir",   dir,
-                                     "--keys",        keys_file, "--time",
-                                     quick_loss_time, "--ticks", "60000"};
+    const std::string keys_file = tmp + "/keys", out_file = tmp + "/out", err_file = tmp + "/err";
+    std::vector<std::string> args = {ZANTOR_PEAK_RSS, ZANTOR_HEADLESS, "--dir",  dir,
+                                     "--keys",        keys_file,       "--time", quick_loss_time,
+                                     "--ticks",       "60000"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -166,20 +166,22 @@ child_run run_measured(const std::string& dir, const std::string& keys) {
         const std::string asan = std::string(given ? given : "") +
                                  ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
         setenv("ASAN_OPTIONS", asan.c_str(), 1);
-        const int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
+        const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
         execv(argv[0], argv.data());
         _exit(127);
     }
     int wstatus = 0;
-    rusage usage{};
-    if (pid > 0 && wait4(pid, &wstatus, 0, &usage) == pid) {
+    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid)
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.peak_kb = usage.ru_maxrss;
-    }
     std::stringstream s;
     s << std::ifstream(out_file).rdbuf();
     r.out = s.str();
+    std::ifstream err(err_file);
+    for (std::string word; err >> word;)
+        if (word == "peak_rss_kb") err >> r.peak_kb;
     std::filesystem::remove_all(tmp);
     return r;
 }
