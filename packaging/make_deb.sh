@@ -67,11 +67,11 @@ gzip -9n <"$here/zantor.6" >"$root/usr/share/man/man6/zantor.6.gz"
 chmod 644 "$doc"/* "$root/usr/share/man/man6/zantor.6.gz"
 
 printf 'Source: zantor\n\nPackage: zantor\nArchitecture: any\n' >"$stage/src/debian/control"
+mkdir -p "$root/DEBIAN"
 depends=$(cd "$stage/src" && dpkg-shlibdeps -O debian/zantor/usr/lib/games/zantor/zantor |
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || fail "dpkg-shlibdeps found no dependencies"
 
-mkdir -p "$root/DEBIAN"
 (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
 cat >"$root/DEBIAN/control" <<CONTROL
 Package: zantor
