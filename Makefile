@@ -40,3 +40,10 @@ clean:
 .PHONY: floppy
 floppy: build
 	bash scripts/make_floppy.sh $(BUILD)
+
+# make deb  build, then the Debian package build/zantor_VERSION_ARCH.deb
+.PHONY: deb
+deb:
+	@bash scripts/deps.sh deb
+	@$(MAKE) --no-print-directory build
+	cmake --build $(BUILD) --target deb

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs and does not find: "build" for building and
-# playing, "test" for the whole test suite as well. Without root it prints the apt-get command.
+# playing, "deb" for making the Debian package as well, "test" for the whole test suite too.
+# Without root it prints the apt-get command.
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
   x11-utils openbox imagemagick mtools dosfstools python3 python3-pil python3-numpy sox clang
-  libclang-rt-14-dev)
+  libclang-rt-14-dev lintian desktop-file-utils appstream)
+deb_packages=(dpkg-dev binutils)
 
 wanted=("${build_packages[@]}")
-if [ "${1:-build}" = test ]; then wanted+=("${test_packages[@]}"); fi
+case "${1:-build}" in
+  deb) wanted+=("${deb_packages[@]}") ;;
+  test) wanted+=("${deb_packages[@]}" "${test_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do
