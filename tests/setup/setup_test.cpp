@@ -365,6 +365,32 @@ TEST_F(setup_run, a_file_or_link_with_the_temporary_name_is_left_alone) {
     }
 }
 
+TEST_F(setup_run, a_link_at_the_destination_is_never_written_through) {
+    const std::string user_file = "the user's file";
+    put_file(root / "elsewhere", user_file);
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "a link to nothing" : "a link to a file elsewhere");
+        remove_tree(disk);
+        fs::create_directories(disk / "BEXUM/BIN");
+        put_floppy("new game", "new image");
+        fs::create_symlink(root / (dangling ? "nowhere" : "elsewhere"), installed_image());
+
+        const auto r = install();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, start_line + no_bexum + copied_game + no_bin +
+                             (dangling ? cannot_open_image : copied_image) + done_line);
+        EXPECT_EQ(tree_of(disk), full_installation);
+        // A link to a file is replaced by the copy; one to nothing is left, and nothing made
+        // where it points.
+        EXPECT_EQ(fs::is_symlink(installed_image()), dangling);
+        if (!dangling) {
+            EXPECT_TRUE(holds(installed_image(), "new image"));
+        }
+        EXPECT_TRUE(holds(root / "elsewhere", user_file));
+        EXPECT_FALSE(fs::exists(root / "nowhere"));
+    }
+}
+
 TEST_F(setup_run, a_rename_that_fails_leaves_nothing_behind) {
     const std::string game_failed = "Error writing destination file: " + game_destination + "\n";
     const std::string image_failed = "Error writing destination file: " + image_destination + "\n";
