@@ -92,8 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     load_pcx();
 
     check(!open);
-    // The header, then at most two one-byte reads for each of the 64000 pixels.
-    check(reads <= 128 + 2 * 64000);
+    // Every read that delivers takes at least one byte of the file, and the header stops at
+    // its first read that delivers nothing. A pixel costs at most two reads that deliver
+    // nothing, and an empty run (C0h, then its byte) draws nothing but takes a byte from the
+    // file with its first read; its second fails at most once, as every read after it fails.
+    check(reads <= file_size + 2 * 64000 + 2);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const bool logo = x >= logo_x1 && x <= logo_x2 && y >= logo_y1 && y <= logo_y2;

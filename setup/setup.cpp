@@ -5,8 +5,12 @@
 // A copy never damages a file that stood at its destination: it goes into a temporary file
 // in the destination's folder, named as the destination with its last character replaced by
 // '$' (ZANTOR.EX$, BG.PC$, still 8.3 names), and is renamed over the destination only once
-// every byte was read, every byte written and both files closed without error. Any other
-// outcome removes the temporary and leaves the old file as it was.
+// every byte was read, every byte written and put on the disk, and both files closed without
+// error. Any other outcome removes the temporary and leaves the old file as it was.
+//
+// The temporary is only ever a file this run created: it is made where no file of its name
+// exists (a link included, which is never followed), and where one does, under the next of
+// ZANTOR.E$1 ... ZANTOR.E$9, so a file of the user's that has such a name is left alone.
 #include <cstdint>
 
 #include "platform.h"
@@ -19,33 +23,59 @@ void createDirectory(const char* directory) {
     if (!dos_make_directory(directory)) crt_printf("Error creating directory: %s\n", directory);
 }
 
-void temporaryBeside(const char* destination, char* temporary) {
+constexpr int temporary_names = 10;
+
+// The name of the temporary to try after `attempt` others were taken: the destination with
+// its last character replaced by '$', then by a digit after a '$'.
+void temporaryBeside(const char* destination, int attempt, char* temporary) {
     crt_strcpy(temporary, destination);
     int end = 0;
     while (temporary[end] != '\0') ++end;
-    if (end > 0) temporary[end - 1] = '$';
+    if (end == 0) return;
+    if (attempt == 0) {
+        temporary[end - 1] = '$';
+        return;
+    }
+    temporary[end - 1] = static_cast<char>('0' + attempt);
+    const char before = end >= 2 ? temporary[end - 2] : '\\';
+    if (before != '.' && before != '\\' && before != ':') temporary[end - 2] = '$';
 }
 
-// Opening the destination itself for writing refuses a read-only file or a directory, as
-// opening it "wb" would; append mode leaves a file that is there untouched.
+// Creates the temporary under the first of its names that is free; null when none could be.
+crt_file* createTemporary(const char* destination, char* temporary) {
+    for (int attempt = 0; attempt < temporary_names; ++attempt) {
+        temporaryBeside(destination, attempt, temporary);
+        if (crt_file* file = crt_fopen_new(temporary)) return file;
+    }
+    return nullptr;
+}
+
+// A read-only file, a directory or a dangling link at the destination may not be replaced,
+// as opening it for writing would refuse it. An existing file is opened for update, which
+// creates nothing; where none is, the name is created afresh and at once removed, so a
+// failed rename leaves nothing behind, and only this run's own file is ever removed.
 bool destinationWritable(const char* destination) {
-    crt_file* dest = crt_fopen(destination, "ab");
-    if (!dest) return false;
-    crt_fclose(dest);
+    if (crt_file* dest = crt_fopen(destination, "r+b")) {
+        crt_fclose(dest);
+        return true;
+    }
+    crt_file* created = crt_fopen_new(destination);
+    if (!created) return false;
+    crt_fclose(created);
+    crt_remove(destination);
     return true;
 }
 
 void copyFile(const char* source, const char* destination) {
     std::uint8_t buffer[1024];
     char temporary[path_size];
-    temporaryBeside(destination, temporary);
 
     crt_file* src = crt_fopen(source, "rb");
     if (!src) {
         crt_printf("Error opening source file: %s\n", source);
         return;
     }
-    crt_file* dest = crt_fopen(temporary, "wb");
+    crt_file* dest = createTemporary(destination, temporary);
     if (!dest) {
         crt_printf("Error opening destination file: %s\n", destination);
         crt_fclose(src);
@@ -68,7 +98,10 @@ void copyFile(const char* source, const char* destination) {
         }
     }
     if (crt_fclose(src) != 0) readFailed = true;
-    // The last block is written out on closing, so a full disk may show only here.
+    // The copy is on the disk before it can replace the old file, so a power cut leaves one
+    // or the other whole. The last block is written out here, so a full disk may show only
+    // now, or as the file is closed.
+    if (!readFailed && !writeFailed && crt_fcommit(dest) != 0) writeFailed = true;
     if (crt_fclose(dest) != 0) writeFailed = true;
 
     if (readFailed || writeFailed) {

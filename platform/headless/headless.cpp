@@ -46,7 +46,9 @@ std::uint64_t due_tick(const script_line& line) {
 
 void apply(const script_line& line) {
     if (line.stall > 0) {
-        now += line.stall;
+        // The run still ends at its tick limit when a stall would jump past it.
+        const std::uint64_t room = tick_limit > now ? tick_limit - now : 0;
+        now += line.stall < room ? line.stall : room;
     } else {
         for (const auto& k : line.keys) keyboard_push(k.ascii, k.scan);
     }

@@ -1,5 +1,7 @@
 // The C runtime's formatted output, strings and file streams, for programs that see DOS paths.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -14,14 +16,18 @@ struct crt_file {
 
 namespace {
 
+mode_t with_execute_where_readable(mode_t mode) {
+    const mode_t read_bits = mode & (S_IRUSR | S_IRGRP | S_IROTH);
+    return (mode | (read_bits >> 2)) & 07777;
+}
+
 // A file made under a DOS program name gets the execute bits its read bits allow, so the
 // host can start it as DOS would.
 void make_runnable_if_program(const char* dos_path, const std::string& host) {
     if (!dos_is_program_name(dos_path)) return;
     struct stat st;
     if (stat(host.c_str(), &st) != 0) return;
-    const mode_t read_bits = st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
-    chmod(host.c_str(), st.st_mode | (read_bits >> 2));
+    chmod(host.c_str(), with_execute_where_readable(st.st_mode));
 }
 
 }  // namespace
@@ -77,6 +83,31 @@ int crt_fclose(crt_file* file) {
     const int result = std::fclose(file->f);
     delete file;
     return result;
+}
+
+// O_EXCL refuses any name that is there, a dangling link included, and with O_NOFOLLOW the
+// last name is never followed. The execute bits are set on the open file, not by its name,
+// which another program could have changed meanwhile.
+crt_file* crt_fopen_new(const char* path) {
+    std::string host;
+    if (!dos_path_to_host(path, host)) return nullptr;
+    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (dos_is_program_name(path) && fstat(fd, &st) == 0)
+        fchmod(fd, with_execute_where_readable(st.st_mode));
+    std::FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        unlink(host.c_str());
+        return nullptr;
+    }
+    return new crt_file{f};
+}
+
+int crt_fcommit(crt_file* file) {
+    if (std::fflush(file->f) != 0) return -1;
+    return fsync(fileno(file->f));
 }
 
 int crt_remove(const char* path) {

@@ -104,6 +104,26 @@ TEST(runner, ends_at_a_tick_limit) {
     EXPECT_EQ(r.trace.back().tick, 49u);  // one step per tick, the last at tick 49
 }
 
+TEST(runner, ends_at_a_tick_limit_that_falls_inside_a_stall) {
+    struct stall_case {
+        const char* stall;
+        std::uint64_t last_step;  // the tick of the last step traced
+    };
+    // The clock jumps past a limit inside the stall no further than the limit, where the run
+    // ends before the steps it would have made up; stalls before or after it change nothing.
+    const stall_case cases[] = {{"5 stall 1000", 5}, {"5 stall 3", 9}, {"20 stall 1000", 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stall);
+        const auto r =
+            run_headless({.keys = std::string("wait Enter\nwait Enter\n") + c.stall + "\n",
+                          .args = {"--ticks", "10"}});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.last_line(), "ended: tick limit at tick 10");
+        ASSERT_FALSE(r.trace.empty());
+        EXPECT_EQ(r.trace.back().tick, c.last_step);
+    }
+}
+
 TEST(runner, esc_while_playing_ends_the_program_the_orderly_way) {
     const auto r = run_headless({.keys = "wait Enter\nwait Enter\n+20 Esc\n"});
     EXPECT_EQ(r.status, 0);

@@ -32,6 +32,19 @@ TEST(keyboard, the_second_code_of_an_extended_key_is_ready_without_a_new_press) 
     EXPECT_FALSE(keyboard_ready());
 }
 
+TEST(keyboard, a_script_code_of_zero_comes_as_zero_then_a_scan_code_of_zero) {
+    // A 0 always announces a scan code, so code:0 reads as ext:0 does: two codes, not one.
+    for (const char* word : {"code:0", "ext:0"}) {
+        SCOPED_TRACE(word);
+        script_key k{};
+        ASSERT_TRUE(parse_script_key(word, k));
+        keyboard_clear();
+        keyboard_push(k.ascii, k.scan);
+        keyboard_push('y', 0x15);
+        EXPECT_EQ(read_all(), (std::vector<int>{0, 0, 'y'}));
+    }
+}
+
 TEST(keyboard, holds_fifteen_keys_and_drops_the_sixteenth) {
     keyboard_clear();
     for (int i = 0; i < keyboard_capacity; ++i) EXPECT_TRUE(keyboard_push('a' + i, 0));

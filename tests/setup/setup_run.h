@@ -122,12 +122,13 @@ inline ::testing::AssertionResult holds(const fs::path& path, const std::string&
                                          << expected.size() << ", first difference at " << at;
 }
 
-// The names in a folder and every folder below it, relative to it, '/' separated.
+// The names in a folder and every folder below it, relative to it, '/' separated; a link
+// by its own name, not where it points.
 inline std::set<std::string> tree_of(const fs::path& folder) {
     std::set<std::string> names;
     if (!fs::exists(folder)) return names;
     for (const auto& e : fs::recursive_directory_iterator(folder))
-        names.insert(fs::relative(e.path(), folder).generic_string());
+        names.insert(e.path().lexically_relative(folder).generic_string());
     return names;
 }
 

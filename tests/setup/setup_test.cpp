@@ -2,6 +2,9 @@
 // and another for drive C:, and build/setup runs against them as a user would run it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
+
 #include "headless_run.h"
 #include "setup_run.h"
 
@@ -249,6 +252,204 @@ TEST_F(setup_run, a_copy_that_fails_part_way_keeps_the_old_file) {
         }
         EXPECT_EQ(tree_of(disk), tree);
         EXPECT_TRUE(holds(installed_image(), "new image"));
+    }
+}
+
+// The installer with the file-calls shim preloaded: its log of syncs and renames, and
+// renames that fail when asked.
+setup_options with_shim(const fs::path& log, bool fail_rename) {
+    setup_options options;
+    options.env["LD_PRELOAD"] = ZANTOR_SETUP_SHIM;
+    options.env["SETUP_SHIM_LOG"] = log.string();
+    if (fail_rename) options.env["SETUP_SHIM_FAIL_RENAME"] = "1";
+    // The shim is loaded ahead of a sanitized build's runtime, which must be told it is fine.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.env["ASAN_OPTIONS"] =
+        std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
+    return options;
+}
+
+std::vector<std::vector<std::string>> log_lines(const fs::path& log) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(file_content(log));
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cut(line);
+        for (std::string field; std::getline(cut, field, '\t');) fields.push_back(field);
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
+struct taken_name_case {
+    const char* what;
+    void (*prepare)(const fs::path& root, const fs::path& disk);
+    std::string out;
+    std::set<std::string> tree;  // what C: holds afterwards, beside the installation
+};
+
+TEST_F(setup_run, a_file_or_link_with_the_temporary_name_is_left_alone) {
+    const taken_name_case cases[] = {
+        {"the user's own ZANTOR.EX$",
+         [](const fs::path&, const fs::path& disk) {
+             put_file(disk / "BEXUM/ZANTOR.EX$", "the user's file");
+         },
+         start_line + no_bexum + copied_game + no_bin + copied_image + done_line,
+         {"BEXUM/ZANTOR.EX$"}},
+        {"zantor.ex$ in lower case is the same name",
+         [](const fs::path&, const fs::path& disk) {
+             put_file(disk / "BEXUM/zantor.ex$", "the user's file");
+         },
+         start_line + no_bexum + copied_game + no_bin + copied_image + done_line,
+         {"BEXUM/zantor.ex$"}},
+        {"BG.PC$ is a link to a file elsewhere",
+         [](const fs::path& root, const fs::path& disk) {
+             put_file(root / "elsewhere", "the user's file");
+             fs::create_directories(disk / "BEXUM/BIN");
+             fs::create_symlink(root / "elsewhere", disk / "BEXUM/BIN/BG.PC$");
+         },
+         start_line + no_bexum + copied_game + no_bin + copied_image + done_line,
+         {"BEXUM/BIN/BG.PC$"}},
+        {"BG.PC$ is a link to nothing yet",
+         [](const fs::path& root, const fs::path& disk) {
+             fs::create_directories(disk / "BEXUM/BIN");
+             fs::create_symlink(root / "nowhere", disk / "BEXUM/BIN/BG.PC$");
+         },
+         start_line + no_bexum + copied_game + no_bin + copied_image + done_line,
+         {"BEXUM/BIN/BG.PC$"}},
+        {"every name the temporary could have is taken",
+         [](const fs::path&, const fs::path& disk) {
+             put_file(disk / "BEXUM/ZANTOR.EX$", "the user's file");
+             for (char d = '1'; d <= '9'; ++d)
+                 put_file(disk / (std::string("BEXUM/ZANTOR.E$") + d), "the user's file");
+         },
+         start_line + no_bexum + cannot_open_game + no_bin + copied_image + done_line,
+         {"BEXUM/ZANTOR.EX$", "BEXUM/ZANTOR.E$1", "BEXUM/ZANTOR.E$2", "BEXUM/ZANTOR.E$3",
+          "BEXUM/ZANTOR.E$4", "BEXUM/ZANTOR.E$5", "BEXUM/ZANTOR.E$6", "BEXUM/ZANTOR.E$7",
+          "BEXUM/ZANTOR.E$8", "BEXUM/ZANTOR.E$9"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        remove_tree(disk);
+        fs::create_directories(disk);
+        fs::remove(root / "elsewhere");
+        put_installation("old game", "old image");
+        put_floppy("new game", "new image");
+        c.prepare(root, disk);
+
+        const auto r = install();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.out);
+        std::set<std::string> tree = full_installation;
+        tree.insert(c.tree.begin(), c.tree.end());
+        EXPECT_EQ(tree_of(disk), tree);
+        const bool game_copied = c.out.find(copied_game) != std::string::npos;
+        EXPECT_TRUE(holds(installed_game(), game_copied ? "new game" : "old game"));
+        EXPECT_FALSE(fs::is_symlink(installed_image()));
+        EXPECT_TRUE(holds(installed_image(), "new image"));
+        // What had the temporary's name is as it was: a file with its bytes, a link to where
+        // it pointed, and nothing written through it.
+        for (const auto& name : c.tree) {
+            const fs::path kept = disk / name;
+            if (fs::is_symlink(kept)) {
+                EXPECT_EQ(fs::read_symlink(kept).filename(),
+                          fs::exists(root / "elsewhere") ? "elsewhere" : "nowhere");
+            } else {
+                EXPECT_TRUE(holds(kept, "the user's file"));
+            }
+        }
+        if (fs::exists(root / "elsewhere")) {
+            EXPECT_TRUE(holds(root / "elsewhere", "the user's file"));
+        }
+        EXPECT_FALSE(fs::exists(root / "nowhere"));
+    }
+}
+
+TEST_F(setup_run, a_link_at_the_destination_is_never_written_through) {
+    const std::string user_file = "the user's file";
+    put_file(root / "elsewhere", user_file);
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "a link to nothing" : "a link to a file elsewhere");
+        remove_tree(disk);
+        fs::create_directories(disk / "BEXUM/BIN");
+        put_floppy("new game", "new image");
+        fs::create_symlink(root / (dangling ? "nowhere" : "elsewhere"), installed_image());
+
+        const auto r = install();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, start_line + no_bexum + copied_game + no_bin +
+                             (dangling ? cannot_open_image : copied_image) + done_line);
+        EXPECT_EQ(tree_of(disk), full_installation);
+        // A link to a file is replaced by the copy; one to nothing is left, and nothing made
+        // where it points.
+        EXPECT_EQ(fs::is_symlink(installed_image()), dangling);
+        if (!dangling) {
+            EXPECT_TRUE(holds(installed_image(), "new image"));
+        }
+        EXPECT_TRUE(holds(root / "elsewhere", user_file));
+        EXPECT_FALSE(fs::exists(root / "nowhere"));
+    }
+}
+
+TEST_F(setup_run, a_rename_that_fails_leaves_nothing_behind) {
+    const std::string game_failed = "Error writing destination file: " + game_destination + "\n";
+    const std::string image_failed = "Error writing destination file: " + image_destination + "\n";
+    for (const bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh ? "a fresh install" : "over an installation");
+        remove_tree(disk);
+        fs::create_directories(disk);
+        if (!fresh) put_installation("old game", "old image");
+        put_floppy("new game", "new image");
+
+        const auto r = install(with_shim(root / "calls", true));
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, start_line + (fresh ? "" : no_bexum) + game_failed +
+                             (fresh ? "" : no_bin) + image_failed + done_line);
+        if (fresh) {
+            EXPECT_EQ(tree_of(disk), (std::set<std::string>{"BEXUM", "BEXUM/BIN"}));
+        } else {
+            EXPECT_EQ(tree_of(disk), full_installation);
+            EXPECT_TRUE(holds(installed_game(), "old game"));
+            EXPECT_TRUE(holds(installed_image(), "old image"));
+        }
+    }
+}
+
+TEST_F(setup_run, each_copy_is_on_the_disk_before_it_replaces_the_old_file) {
+    const std::string game = pattern(5000, 10), image = pattern(1500, 11);
+    put_installation("old game", "old image");
+    put_floppy(game, image);
+    const fs::path log = root / "calls";
+
+    const auto r = install(with_shim(log, false));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, start_line + no_bexum + copied_game + no_bin + copied_image + done_line);
+    EXPECT_TRUE(holds(installed_game(), game));
+    EXPECT_TRUE(holds(installed_image(), image));
+
+    // Each rename onto an installed file comes after a sync of the file it renames, when that
+    // file held the whole copy.
+    const auto lines = log_lines(log);
+    const std::pair<fs::path, std::size_t> installed[] = {{installed_game(), game.size()},
+                                                          {installed_image(), image.size()}};
+    for (const auto& [destination, size] : installed) {
+        SCOPED_TRACE(destination.string());
+        bool renamed = false;
+        for (std::size_t i = 0; i < lines.size() && !renamed; ++i) {
+            const auto& line = lines[i];
+            if (line.size() != 3 || line[0] != "rename" ||
+                fs::weakly_canonical(line[2]) != fs::weakly_canonical(destination))
+                continue;
+            renamed = true;
+            bool synced = false;
+            for (std::size_t j = 0; j < i; ++j)
+                synced =
+                    synced || (lines[j].size() == 3 && lines[j][0] == "fsync" &&
+                               fs::weakly_canonical(lines[j][1]) == fs::weakly_canonical(line[1]) &&
+                               lines[j][2] == std::to_string(size));
+            EXPECT_TRUE(synced) << line[1] << " was renamed before it was synced whole";
+        }
+        EXPECT_TRUE(renamed);
     }
 }
 
