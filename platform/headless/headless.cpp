@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -29,6 +30,7 @@ constexpr std::uint64_t default_tick_limit = 1000000;
 
 std::uint64_t now = 0;  // virtual ticks since start
 std::int64_t start_seconds = default_start_seconds;
+std::optional<std::int64_t> script_seconds;  // a script's `time` line, unless --time is given
 std::uint64_t tick_limit = default_tick_limit;
 
 std::vector<script_line> script;
@@ -108,7 +110,7 @@ std::uint64_t parse_count(const std::string& option, const char* text) {
 
 bool headless_load_script(const std::string& text, std::string& error) {
     std::vector<script_line> lines;
-    if (!parse_script(text, lines, error)) return false;
+    if (!parse_script(text, lines, error, &script_seconds)) return false;
     script = lines;
     next_line = 0;
     last_effect = now;
@@ -129,6 +131,7 @@ void headless_advance_clock(std::uint64_t ticks) {
 void platform_start(int argc, char** argv) {
     std::string dir;
     std::string keys;
+    bool time_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const auto value = [&]() -> const char* {
@@ -138,7 +141,8 @@ void platform_start(int argc, char** argv) {
         if (option == "--dir")
             dir = value();
         else if (option == "--time")
-            start_seconds = static_cast<std::int64_t>(parse_count(option, value()));
+            start_seconds = static_cast<std::int64_t>(parse_count(option, value())),
+            time_given = true;
         else if (option == "--no-alloc")
             pc_alloc_refused = true;
         else if (option == "--ticks")
@@ -163,6 +167,7 @@ void platform_start(int argc, char** argv) {
         text << in.rdbuf();
         std::string error;
         if (!headless_load_script(text.str(), error)) usage_error(keys + ": " + error);
+        if (script_seconds && !time_given) start_seconds = *script_seconds;
     }
     // The screen is written at the end; a relative name means the folder the runner started in.
     if (char* cwd = getcwd(nullptr, 0)) {

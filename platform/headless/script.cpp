@@ -52,8 +52,10 @@ bool parse_script_key(const std::string& word, script_key& key) {
     return false;
 }
 
-bool parse_script(const std::string& text, std::vector<script_line>& lines, std::string& error) {
+bool parse_script(const std::string& text, std::vector<script_line>& lines, std::string& error,
+                  std::optional<std::int64_t>* start_seconds) {
     std::istringstream in(text);
+    bool time_allowed = true;  // only before the first event, so a script reads top down
     std::string raw;
     int number = 0;
     while (std::getline(in, raw)) {
@@ -67,6 +69,18 @@ bool parse_script(const std::string& text, std::vector<script_line>& lines, std:
             error = "line " + std::to_string(number) + ": " + why;
             return false;
         };
+        if (when == "time") {
+            std::string seconds;
+            std::uint64_t value = 0;
+            if (!time_allowed) return fail("time must come first, and only once");
+            if (!(words >> seconds) || !parse_number(seconds, value))
+                return fail("time needs seconds since 1970");
+            if (words >> seconds) return fail("nothing may follow the time");
+            if (start_seconds) *start_seconds = static_cast<std::int64_t>(value);
+            time_allowed = false;
+            continue;
+        }
+        time_allowed = false;
         if (when == "wait") {
             line.when = script_when::on_wait;
         } else if (when[0] == '+') {

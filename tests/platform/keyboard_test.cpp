@@ -81,6 +81,20 @@ TEST(script, lines_give_their_timing_and_keys) {
     EXPECT_EQ(lines[3].line_number, 6);
 }
 
+TEST(script, a_time_line_first_gives_the_clock_at_start) {
+    std::vector<script_line> lines;
+    std::string error;
+    std::optional<std::int64_t> seconds;
+    ASSERT_TRUE(parse_script("# recorded\ntime 946728006\n12 Enter\n", lines, error, &seconds))
+        << error;
+    EXPECT_EQ(seconds, std::optional<std::int64_t>(946728006));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].ticks, 12u);
+    seconds.reset();
+    ASSERT_TRUE(parse_script("12 Enter\n", lines, error, &seconds)) << error;
+    EXPECT_FALSE(seconds);
+}
+
 TEST(script, mistakes_name_their_line) {
     const struct {
         const char* text;
@@ -89,7 +103,9 @@ TEST(script, mistakes_name_their_line) {
         {"10 Right\nsoon Enter\n", "line 2"},  {"10\n", "no key"},
         {"5 Jump\n", "unknown key 'Jump'"},    {"wait stall 3\n", "a stall needs a tick"},
         {"5 stall\n", "stall needs a number"}, {"5 stall 2 Enter\n", "nothing may follow"},
-        {"+x Enter\n", "bad tick count"},
+        {"+x Enter\n", "bad tick count"},      {"10 Enter\ntime 5\n", "time must come first"},
+        {"time 5\ntime 6\n", "only once"},     {"time\n", "time needs seconds"},
+        {"time -5\n", "time needs seconds"},   {"time 5 Enter\n", "nothing may follow the time"},
     };
     for (const auto& c : cases) {
         std::vector<script_line> lines;
