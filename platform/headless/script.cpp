@@ -52,6 +52,16 @@ bool parse_script_key(const std::string& word, script_key& key) {
     return false;
 }
 
+std::string script_key_word(script_key key) {
+    for (const auto& k : named_keys)
+        if (k.key.ascii == key.ascii && k.key.scan == key.scan) return k.name;
+    // '#' would start a comment.
+    if (key.scan == 0 && key.ascii > 32 && key.ascii < 127 && key.ascii != '#')
+        return std::string(1, static_cast<char>(key.ascii));
+    if (key.ascii == 0) return "ext:" + std::to_string(key.scan);
+    return "code:" + std::to_string(key.ascii);
+}
+
 bool parse_script(const std::string& text, std::vector<script_line>& lines, std::string& error,
                   std::optional<std::int64_t>* start_seconds) {
     std::istringstream in(text);

@@ -36,3 +36,8 @@ bool parse_script(const std::string& text, std::vector<script_line>& lines, std:
 
 // One KEY word as a key press; false for a word that names no key.
 bool parse_script_key(const std::string& word, script_key& key);
+
+// The KEY word that parses back to `key`: its name, its character, code:N or ext:N. A key with
+// both codes that has no name comes back as its character code alone, which is all a program
+// reads of it.
+std::string script_key_word(script_key key);
