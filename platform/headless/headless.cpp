@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "headless/script.h"
+#include "headless/video_out.h"
 #include "image/png_out.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
@@ -46,9 +47,15 @@ std::uint64_t due_tick(const script_line& line) {
     return line.when == script_when::after_previous ? last_effect + line.ticks : line.ticks;
 }
 
+// The clock moves on; the screen as it stands is the picture of the ticks it leaves.
+void move_clock(std::uint64_t to) {
+    video_clock(now, to);
+    now = to;
+}
+
 void apply(const script_line& line) {
     if (line.stall > 0) {
-        now += line.stall;
+        move_clock(now + line.stall);
     } else {
         for (const auto& k : line.keys) keyboard_push(k.ascii, k.scan);
     }
@@ -75,6 +82,7 @@ void write_outputs() {
 }
 
 [[noreturn]] void finish(const char* reason, int status) {
+    video_end(now, std::strcmp(reason, "tick limit") != 0);
     write_outputs();
     std::printf("video mode: %02Xh\n", pc_video_mode());
     std::printf("speaker: %s\n", speaker_current().on ? "on" : "off");
@@ -89,7 +97,8 @@ void write_outputs() {
     std::fprintf(stderr,
                  "usage: zantor-headless [--dir DIR] [--time S] [--no-alloc] [--ticks N]\n"
                  "       [--keys FILE] [--screen FILE.png] [--screen-raw FILE] [--trace FILE]\n"
-                 "       [--sound FILE]\n");
+                 "       [--sound FILE] [--video FILE.mp4] [--video-size WxH]\n"
+                 "       [--video-codec NAME] [--video-audio-codec NAME]\n");
     std::exit(2);
 }
 
@@ -157,7 +166,9 @@ void platform_start(int argc, char** argv) {
             trace_file = open_output(value());
         else if (option == "--sound")
             sound_file = open_output(value());
-        else
+        else if (std::string error; video_option(option)) {
+            if (!video_set_option(option, value(), error)) usage_error(error);
+        } else
             usage_error("unknown option " + option);
     }
     if (!keys.empty()) {
@@ -175,6 +186,7 @@ void platform_start(int argc, char** argv) {
             if (!path->empty() && (*path)[0] != '/') *path = std::string(cwd) + "/" + *path;
         std::free(cwd);
     }
+    if (std::string error; !video_begin(error)) usage_error(error);
     if (!dir.empty() && chdir(dir.c_str()) != 0) usage_error("cannot enter " + dir);
     const std::int64_t second_of_day = start_seconds % 86400;
     pc_set_start_count(
@@ -214,7 +226,7 @@ void backend_wait(std::uint64_t tick, bool for_key) {
         if (due > now && due < target) target = due;
     }
     if (target > tick_limit) target = tick_limit;
-    if (target > now) now = target;
+    if (target > now) move_clock(target);
 }
 
 void backend_video_mode_set(std::uint8_t) {}
@@ -230,6 +242,7 @@ void backend_frame_copied() {
 }
 
 void backend_speaker_changed(const speaker_state& state) {
+    video_speaker(pc_in_tick_handler() ? pc_ticks_delivered() : now, state);
     if (!sound_file) return;
     std::fprintf(sound_file, "{\"tick\":%llu,\"on\":%s,\"divisor\":%u}\n",
                  static_cast<unsigned long long>(pc_ticks_delivered()), state.on ? "true" : "false",

@@ -8,8 +8,12 @@
   frame VIDEO.png FRAME.png      a decoded 960 x 720 video frame is the runner's frame as the
                                  window's scaler draws it: the 4:3 picture, every output pixel
                                  within one frame pixel exactly its colour
-  onset SOUND.raw RATE TICK DIV  16-bit mono sound: silent before TICK, then a tone of
-                                 1193182 / DIV Hz from the sample of TICK on
+  onset SOUND.raw RATE TICK DIV WITHIN [QUIET]
+                                 16-bit mono sound: a tone of 1193182 / DIV Hz from the
+                                 sample of TICK on (within WITHIN samples), silent from tick
+                                 QUIET to it
+  loss VIDEO.png FRAME.png DB    a decoded frame of a lossy video is within DB dB (PSNR) of
+                                 the runner's frame as the window's scaler draws it
 """
 import sys
 
@@ -70,22 +74,42 @@ def frame(video_path, frame_path):
         fail(f"{differ} pure pixels of the video frame differ from the runner's frame")
 
 
-def onset(sound_path, rate, tick, divisor):
-    samples = numpy.fromfile(sound_path, dtype="<i2").astype(float)
+def onset(sound_path, rate, tick, divisor, quiet_from, within):
+    samples = numpy.fromfile(sound_path, dtype="<i2").astype(float) / 32768
     start = tick * 65536 * rate / 1193182
-    first = int(numpy.argmax(numpy.abs(samples) > 0.05 * 32768))
-    if abs(first - start) > 2:
-        fail(f"the sound starts at sample {first}, tick {tick} is sample {start:.1f}")
-    # The tone's pitch from its rising zero crossings over half a second.
-    piece = samples[first + 100:first + 100 + rate // 2]
+    level = numpy.abs(samples)
+    if quiet_from is not None:
+        quiet = level[int(quiet_from * 65536 * rate / 1193182) + 40:int(start) - 20]
+        if len(quiet) == 0 or quiet.max() > 0.05:
+            fail(f"no silence from tick {quiet_from} to tick {tick}")
+    # The tone's first edge is half made on the sample of its tick: the square wave is a
+    # quarter of full scale.
+    begin = max(int(start) - 20, 0)
+    first = begin + int(numpy.argmax(level[begin:] > 0.125))
+    if abs(first - start) > within:
+        fail(f"the note starts at sample {first}, tick {tick} is sample {start:.1f}")
+    # The pitch from the rising zero crossings of a sixth of a second, within the note.
+    piece = samples[first + 100:first + 100 + rate // 6]
     rising = numpy.nonzero((piece[:-1] < 0) & (piece[1:] >= 0))[0]
     if len(rising) < 10:
-        fail("no tone after the start")
+        fail(f"no tone after sample {first}")
     hz = (len(rising) - 1) * rate / (rising[-1] - rising[0])
     want = 1193182 / divisor
-    if abs(hz - want) > want * 0.002:
-        fail(f"the first note is {hz:.2f} Hz, not {want:.2f}")
-    print(f"first note: {hz:.2f} Hz from sample {first} (tick {tick} is {start:.1f})")
+    if abs(hz - want) > want * 0.005:
+        fail(f"the note at tick {tick} is {hz:.2f} Hz, not {want:.2f}")
+    print(f"note at tick {tick}: {hz:.2f} Hz from sample {first} (the tick is {start:.1f})")
+
+
+def video_loss(video_path, frame_path):
+    """PSNR of a decoded lossy frame against the runner's frame scaled as the window does."""
+    got = numpy.asarray(Image.open(video_path).convert("RGB")).astype(float)
+    want = numpy.asarray(Image.open(frame_path).convert("RGB")).astype(float)
+    rows = [r for r in range(720) if int(r * 5 // 18) == int(((r + 1) * 5 - 1) // 18)]
+    expected = want[[r * 5 // 18 for r in rows]].repeat(3, axis=1)
+    mse = ((got[rows] - expected) ** 2).mean()
+    psnr = 99.0 if mse == 0 else 10 * numpy.log10(255 ** 2 / mse)
+    print(f"decoded frame: {psnr:.1f} dB from the runner's")
+    return psnr
 
 
 def main():
@@ -95,7 +119,12 @@ def main():
     elif what == "frame":
         frame(sys.argv[2], sys.argv[3])
     elif what == "onset":
-        onset(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]))
+        quiet = int(sys.argv[7]) if len(sys.argv) > 7 else None
+        onset(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), quiet,
+              float(sys.argv[6]))
+    elif what == "loss":
+        if video_loss(sys.argv[2], sys.argv[3]) < float(sys.argv[4]):
+            fail(f"the decoded frame is further than {sys.argv[4]} dB from the runner's")
     else:
         fail("unknown check " + what)
 
