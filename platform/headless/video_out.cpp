@@ -239,6 +239,13 @@ bool open_video(std::string& error) {
         av_dict_set(&options, "preset", "ultrafast", 0);
         av_dict_set(&options, "crf", "16", 0);
     }
+    if (codec->id == AV_CODEC_ID_VP8 || codec->id == AV_CODEC_ID_VP9) {
+        av_dict_set(&options, "deadline", "realtime", 0);
+        av_dict_set(&options, "cpu-used", "8", 0);
+        av_dict_set(&options, "row-mt", "1", 0);
+        av_dict_set(&options, "crf", "10", 0);
+        video->bit_rate = 0;
+    }
     if (codec->id == AV_CODEC_ID_FFV1) {
         // In slices, coded on all the cores.
         av_dict_set(&options, "level", "3", 0);
