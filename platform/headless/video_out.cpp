@@ -161,11 +161,8 @@ void send_sound(bool all) {
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-// Renders the sound up to where `tick` begins: every change made so far lies before it, and
-// none made later can. The sound comes out lag_samples behind what is rendered; `last` renders
-// those too.
-void render_to(std::uint64_t tick, bool last) {
-    const std::int64_t end = tick_position(tick) / synth_one_sample + (last ? lag_samples : 0);
+// Renders the sound up to synthesis sample `end`, the sound lag_samples behind.
+void synthesize_to(std::int64_t end) {
     float block[synth_block];
     while (synth.pos < end) {
         const int n =
@@ -178,6 +175,12 @@ void render_to(std::uint64_t tick, bool last) {
         }
         pending.insert(pending.end(), block + skip, block + n);
     }
+}
+
+// Renders the sound up to where `tick` begins: every change made so far lies before it, and
+// none made later can. `last` renders the lag_samples still to come out as well.
+void render_to(std::uint64_t tick, bool last) {
+    synthesize_to(tick_position(tick) / synth_one_sample + (last ? lag_samples : 0));
     samples_wanted = tick_position(tick) / synth_one_sample;
     if (!last) send_sound(false);
 }
@@ -419,13 +422,20 @@ bool video_begin(std::string& error) {
 void video_clock(std::uint64_t from, std::uint64_t to) {
     if (!active || failed) return;
     for (std::uint64_t tick = from; tick < to; ++tick) write_picture(tick);
-    render_to(to, false);
+    // After a jump of the clock the handlers of the ticks passed over have yet to run: the
+    // sound is rendered only as far as the changes already made.
+    const std::uint64_t heard = pc_ticks_delivered() + 1;
+    render_to(heard < to ? heard : to, false);
     report(to, false);
 }
 
 void video_speaker(std::uint64_t tick, const speaker_state& state) {
     if (!active) return;
-    synth_change(synth, tick_position(tick) + synth_one_sample / 2, state);
+    const std::int64_t at = tick_position(tick) + synth_one_sample / 2;
+    // A change may lie at most one block ahead of the rendering: after a jump of the clock
+    // the ticks passed over sound their changes one after another.
+    synthesize_to(at / synth_one_sample);
+    synth_change(synth, at, state);
 }
 
 void video_end(std::uint64_t now, bool with_now) {

@@ -71,6 +71,15 @@ sound "$WORK/run.mkv" "$WORK/mkv.raw"
 "${CHECK[@]}" onset "$WORK/mkv.raw" 48000 0 2711 1 || fail "the first note"
 "${CHECK[@]}" onset "$WORK/mkv.raw" 48000 68 2711 1 64 || fail "the note after the rest"
 
+# The clock jumping over the rest (the program late from tick 60 to 70): the handlers of the
+# ticks passed over run late, and their sound still starts on its own ticks.
+printf 'wait Enter\nwait Enter\n60 stall 10\n' >"$WORK/game.keys"
+run --ticks 120 --video "$WORK/stall.mkv" --video-codec ffv1 --video-audio-codec flac \
+  >/dev/null 2>&1
+sound "$WORK/stall.mkv" "$WORK/stall.raw"
+"${CHECK[@]}" onset "$WORK/stall.raw" 48000 68 2711 1 64 || fail "the note after the rest, late"
+printf 'wait Enter\nwait Enter\n' >"$WORK/game.keys"
+
 # ---- Another size: the 4:3 picture in black bars; mistakes are told -----------------------
 run --ticks 20 --video "$WORK/wide.mp4" --video-size 1280x720 >/dev/null 2>&1
 [ "$(probe "$WORK/wide.mp4" v 'stream=width,height' | tr '\n' ' ')" = "1280 720 " ] ||
