@@ -149,10 +149,10 @@ void platform_start(int argc, char** argv) {
         };
         if (option == "--dir")
             dir = value();
-        else if (option == "--time")
-            start_seconds = static_cast<std::int64_t>(parse_count(option, value())),
+        else if (option == "--time") {
+            start_seconds = static_cast<std::int64_t>(parse_count(option, value()));
             time_given = true;
-        else if (option == "--no-alloc")
+        } else if (option == "--no-alloc")
             pc_alloc_refused = true;
         else if (option == "--ticks")
             tick_limit = parse_count(option, value());

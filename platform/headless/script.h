@@ -34,6 +34,9 @@ struct script_line {
 bool parse_script(const std::string& text, std::vector<script_line>& lines, std::string& error,
                   std::optional<std::int64_t>* start_seconds = nullptr);
 
+// A count of ticks or seconds: digits only, at most 18 of them.
+bool parse_script_number(const std::string& text, std::uint64_t& value);
+
 // One KEY word as a key press; false for a word that names no key.
 bool parse_script_key(const std::string& word, script_key& key);
 

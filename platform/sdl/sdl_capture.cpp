@@ -174,8 +174,11 @@ void capture_record_close() {
 }
 
 void capture_screenshot(const std::uint8_t* frame) {
-    static const std::uint8_t blank[shot_w * shot_h] = {};
-    if (!frame) frame = blank;
+    std::vector<std::uint8_t> blank;
+    if (!frame) {
+        blank.assign(shot_w * shot_h, 0);
+        frame = blank.data();
+    }
     const std::string folder = pictures_folder();
     if (!make_folders(folder)) {
         std::fprintf(stderr, "zantor: cannot save a screenshot in %s: %s\n", folder.c_str(),
