@@ -2,7 +2,8 @@
 # The window's capture tools as a player uses them: PrintScreen saves the screen in the pictures
 # folder as two PNGs, and a second press a second pair, while the game never sees the key; a
 # session recorded with ZANTOR_RECORD replays in the headless runner step for step, to the same
-# last picture, with each key at the tick it went into the keyboard buffer.
+# last picture, with each key at the tick it went into the keyboard buffer; without ZANTOR_TIME
+# it starts with the clock of its start, and a game killed outright leaves it whole.
 source "$(dirname "$0")/window_lib.sh" "$1" "$2"
 CHECK=(/usr/bin/python3 "$SOURCE/tests/scripts/capture_check.py")
 
@@ -81,20 +82,21 @@ frame whole "$(cat "$WORK/session.keys")"
 grep -q '^ended: quit at tick' "$WORK/whole.headless" ||
   fail "the whole recording does not end the game: $(tail -1 "$WORK/whole.headless")"
 
-# ---- Without ZANTOR_TIME the recording gives the clock the session started at ---------------
+# ---- Without ZANTOR_TIME the recording gives the clock the session started at; a game killed
+# outright leaves its recording whole up to then -------------------------------------------
 before=$(date +%s)
 start_game ZANTOR_RECORD="$WORK/free.keys" SDL_AUDIODRIVER=dummy HOME="$WORK/home"
 after=$(date +%s)
 keys Down
 capture exit
-frame exit "$(cat "$WORK/free.keys")"
-shows exit
-keys Return
-wait_game 5
+kill -KILL "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null || true
+GAME_PID=
 read -r word seconds <"$WORK/free.keys"
 [ "$word" = time ] && [ "$seconds" -ge "$before" ] && [ "$seconds" -le "$after" ] ||
   fail "the recording starts '$word $seconds', not the time between $before and $after"
-frame free "$(cat "$WORK/free.keys")"
-grep -q '^ended: quit at tick' "$WORK/free.headless" || fail "the second recording does not replay"
+grep -q '^[0-9]* Down$' "$WORK/free.keys" || fail "the killed game's recording lost its key"
+frame exit "$(cat "$WORK/free.keys")"
+shows exit
 echo "recorded:"; cat "$WORK/session.keys"
 echo "PASS"
