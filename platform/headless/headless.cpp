@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "headless/script.h"
+#include "headless/video_out.h"
 #include "image/png_out.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
@@ -29,6 +31,7 @@ constexpr std::uint64_t default_tick_limit = 1000000;
 
 std::uint64_t now = 0;  // virtual ticks since start
 std::int64_t start_seconds = default_start_seconds;
+std::optional<std::int64_t> script_seconds;  // a script's `time` line, unless --time is given
 std::uint64_t tick_limit = default_tick_limit;
 
 std::vector<script_line> script;
@@ -44,11 +47,17 @@ std::uint64_t due_tick(const script_line& line) {
     return line.when == script_when::after_previous ? last_effect + line.ticks : line.ticks;
 }
 
+// The clock moves on; the screen as it stands is the picture of the ticks it leaves.
+void move_clock(std::uint64_t to) {
+    video_clock(now, to);
+    now = to;
+}
+
 void apply(const script_line& line) {
     if (line.stall > 0) {
         // The run still ends at its tick limit when a stall would jump past it.
         const std::uint64_t room = tick_limit > now ? tick_limit - now : 0;
-        now += line.stall < room ? line.stall : room;
+        move_clock(now + (line.stall < room ? line.stall : room));
     } else {
         for (const auto& k : line.keys) keyboard_push(k.ascii, k.scan);
     }
@@ -75,6 +84,7 @@ void write_outputs() {
 }
 
 [[noreturn]] void finish(const char* reason, int status) {
+    video_end(now, std::strcmp(reason, "tick limit") != 0);
     write_outputs();
     std::printf("video mode: %02Xh\n", pc_video_mode());
     std::printf("speaker: %s\n", speaker_current().on ? "on" : "off");
@@ -89,7 +99,8 @@ void write_outputs() {
     std::fprintf(stderr,
                  "usage: zantor-headless [--dir DIR] [--time S] [--no-alloc] [--ticks N]\n"
                  "       [--keys FILE] [--screen FILE.png] [--screen-raw FILE] [--trace FILE]\n"
-                 "       [--sound FILE]\n");
+                 "       [--sound FILE] [--video FILE.mp4] [--video-size WxH]\n"
+                 "       [--video-codec NAME] [--video-audio-codec NAME]\n");
     std::exit(2);
 }
 
@@ -110,7 +121,7 @@ std::uint64_t parse_count(const std::string& option, const char* text) {
 
 bool headless_load_script(const std::string& text, std::string& error) {
     std::vector<script_line> lines;
-    if (!parse_script(text, lines, error)) return false;
+    if (!parse_script(text, lines, error, &script_seconds)) return false;
     script = lines;
     next_line = 0;
     last_effect = now;
@@ -131,6 +142,7 @@ void headless_advance_clock(std::uint64_t ticks) {
 void platform_start(int argc, char** argv) {
     std::string dir;
     std::string keys;
+    bool time_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const auto value = [&]() -> const char* {
@@ -139,9 +151,10 @@ void platform_start(int argc, char** argv) {
         };
         if (option == "--dir")
             dir = value();
-        else if (option == "--time")
+        else if (option == "--time") {
             start_seconds = static_cast<std::int64_t>(parse_count(option, value()));
-        else if (option == "--no-alloc")
+            time_given = true;
+        } else if (option == "--no-alloc")
             pc_alloc_refused = true;
         else if (option == "--ticks")
             tick_limit = parse_count(option, value());
@@ -155,7 +168,9 @@ void platform_start(int argc, char** argv) {
             trace_file = open_output(value());
         else if (option == "--sound")
             sound_file = open_output(value());
-        else
+        else if (std::string error; video_option(option)) {
+            if (!video_set_option(option, value(), error)) usage_error(error);
+        } else
             usage_error("unknown option " + option);
     }
     if (!keys.empty()) {
@@ -165,6 +180,7 @@ void platform_start(int argc, char** argv) {
         text << in.rdbuf();
         std::string error;
         if (!headless_load_script(text.str(), error)) usage_error(keys + ": " + error);
+        if (script_seconds && !time_given) start_seconds = *script_seconds;
     }
     // The screen is written at the end; a relative name means the folder the runner started in.
     if (char* cwd = getcwd(nullptr, 0)) {
@@ -172,6 +188,7 @@ void platform_start(int argc, char** argv) {
             if (!path->empty() && (*path)[0] != '/') *path = std::string(cwd) + "/" + *path;
         std::free(cwd);
     }
+    if (std::string error; !video_begin(error)) usage_error(error);
     if (!dir.empty() && chdir(dir.c_str()) != 0) usage_error("cannot enter " + dir);
     const std::int64_t second_of_day = start_seconds % 86400;
     pc_set_start_count(
@@ -211,7 +228,7 @@ void backend_wait(std::uint64_t tick, bool for_key) {
         if (due > now && due < target) target = due;
     }
     if (target > tick_limit) target = tick_limit;
-    if (target > now) now = target;
+    if (target > now) move_clock(target);
 }
 
 void backend_video_mode_set(std::uint8_t) {}
@@ -227,6 +244,7 @@ void backend_frame_copied() {
 }
 
 void backend_speaker_changed(const speaker_state& state) {
+    video_speaker(pc_in_tick_handler() ? pc_ticks_delivered() : now, state);
     if (!sound_file) return;
     std::fprintf(sound_file, "{\"tick\":%llu,\"on\":%s,\"divisor\":%u}\n",
                  static_cast<unsigned long long>(pc_ticks_delivered()), state.on ? "true" : "false",

@@ -1,4 +1,5 @@
 // Key scripts for the headless runner: one event a line, taken in order.
+//   time S           (first, at most once) the clock at start, as --time S
 //   TICK KEY...      keys into the keyboard buffer at that tick (ticks since start)
 //   +N KEY...        the same, N ticks after the previous line took effect
 //   wait KEY...      the next time the program waits in a key read with the buffer empty
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,18 @@ struct script_line {
     int line_number;
 };
 
-// Parses a whole script; on failure says why in `error`, naming the line.
-bool parse_script(const std::string& text, std::vector<script_line>& lines, std::string& error);
+// Parses a whole script; on failure says why in `error`, naming the line. A `time S` line
+// gives S in `start_seconds` when asked for (and is accepted and left unused otherwise).
+bool parse_script(const std::string& text, std::vector<script_line>& lines, std::string& error,
+                  std::optional<std::int64_t>* start_seconds = nullptr);
+
+// A count of ticks or seconds: digits only, at most 18 of them.
+bool parse_script_number(const std::string& text, std::uint64_t& value);
 
 // One KEY word as a key press; false for a word that names no key.
 bool parse_script_key(const std::string& word, script_key& key);
+
+// The KEY word that parses back to `key`: its name, its character, code:N or ext:N. A key with
+// both codes that has no name comes back as its character code alone, which is all a program
+// reads of it.
+std::string script_key_word(script_key key);

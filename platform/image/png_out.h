@@ -2,7 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // Writes w x h palette indices, row by row, as an 8-bit RGB PNG in the default palette.
 // Returns false, with nothing left behind, when the file cannot be written.
 bool write_png_indexed(const char* path, const std::uint8_t* pixels, int w, int h);
+
+// Writes w x h palette indices as an indexed PNG whose palette is the default one, into `f`,
+// which it closes. `pixel_w` : `pixel_h` is the shape of a pixel, recorded in the file (pHYs)
+// so that viewers that honour it show the picture at that shape. False on any failure.
+bool write_png_paletted(std::FILE* f, const std::uint8_t* pixels, int w, int h, int pixel_w,
+                        int pixel_h);

@@ -19,6 +19,8 @@
 //                         the same keys at the same ticks make the runner's game.
 //   ZANTOR_NO_ALLOC=1     every memory allocation fails, as the runner's --no-alloc: the game
 //                         draws straight into the frame memory.
+//   ZANTOR_RECORD=FILE    the session as a key script for the headless runner (sdl_capture.h).
+// PrintScreen saves a screenshot (sdl_capture.h); the game never sees the key.
 #include <SDL.h>
 #include <time.h>
 
@@ -34,6 +36,7 @@
 #include "pc/tick_clock.h"
 #include "platform.h"
 #include "sdl/sdl_audio.h"
+#include "sdl/sdl_capture.h"
 #include "video/scaler.h"
 
 namespace {
@@ -302,8 +305,14 @@ bool special_key(SDL_Keycode key, Uint16 mod, std::uint8_t& ascii, std::uint8_t&
     return false;
 }
 
+bool push_to_buffer(std::uint8_t ascii, std::uint8_t scan) {
+    const bool taken = keyboard_push(ascii, scan);
+    if (taken) log_event("key", true);
+    return taken;
+}
+
 void push_key(std::uint8_t ascii, std::uint8_t scan) {
-    if (keyboard_push(ascii, scan)) log_event("key", true);
+    if (!capture_hold_key(ascii, scan)) push_to_buffer(ascii, scan);
 }
 
 void toggle_fullscreen() {
@@ -347,6 +356,12 @@ void handle_event(const SDL_Event& e) {
                 if (!e.key.repeat) toggle_fullscreen();
                 break;
             }
+            if (key == SDLK_PRINTSCREEN) {
+                if (!e.key.repeat)
+                    capture_screenshot(pc_video_mode() == video_mode_13h ? bios_frame_memory()
+                                                                         : nullptr);
+                break;
+            }
             if ((key == SDLK_c && (mod & KMOD_CTRL)) || key == SDLK_PAUSE) {
                 pc_request_break();
                 break;
@@ -386,6 +401,13 @@ void platform_start(int, char**) {
     if (const char* s = std::getenv("ZANTOR_TIME")) {
         fixed_time = true;
         start_seconds = std::strtoll(s, nullptr, 10);
+    }
+    // A recorded session counts the clock as ZANTOR_TIME does, so that the runner's --time
+    // (counted from the midnight of that second, not the local one) makes the same game.
+    if (capture_record_open()) {
+        if (!fixed_time) start_seconds = static_cast<std::int64_t>(time(nullptr));
+        fixed_time = true;
+        capture_record_time(start_seconds);
     }
     // Our own handlers turn Ctrl+C, SIGTERM and SIGHUP into the program's orderly way out.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -453,6 +475,7 @@ std::uint64_t backend_clock_ticks() {
 }
 
 void backend_poll() {
+    capture_poll(push_to_buffer);
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle_event(e);
     if (signal_seen) {
@@ -509,6 +532,7 @@ std::int64_t backend_time_seconds() {
 
 void backend_exit(int status) {
     sdl_audio_close();
+    capture_record_close();
     if (step_log) std::fclose(step_log);
     step_log = nullptr;
     if (shadow) SDL_FreeSurface(shadow);

@@ -96,6 +96,21 @@ TEST(runner, the_same_inputs_give_the_same_outputs) {
     EXPECT_NE(run_headless(later).trace.back().enemies, first.trace.back().enemies);
 }
 
+TEST(runner, a_scripts_time_line_sets_the_clock_unless_the_command_line_does) {
+    const std::string keys = "wait Enter\nwait Enter\n+300 Esc\n";
+    const auto by_option = run_headless({.keys = keys, .args = {"--time", "1234999"}});
+    const auto by_script = run_headless({.keys = "time 1234999\n" + keys});
+    const auto overridden =
+        run_headless({.keys = "time 1234999\n" + keys, .args = {"--time", "1234567"}});
+    const auto other = run_headless({.keys = keys, .args = {"--time", "1234567"}});
+    ASSERT_FALSE(by_option.trace.empty());
+    EXPECT_EQ(by_script.screen, by_option.screen);
+    EXPECT_EQ(by_script.trace.back().enemies, by_option.trace.back().enemies);
+    ASSERT_FALSE(overridden.trace.empty());
+    EXPECT_EQ(overridden.trace.back().enemies, other.trace.back().enemies);
+    EXPECT_NE(overridden.trace.back().enemies, by_option.trace.back().enemies);
+}
+
 TEST(runner, ends_at_a_tick_limit) {
     const auto r = run_headless({.keys = "wait Enter\nwait Enter\n", .args = {"--ticks", "50"}});
     EXPECT_EQ(r.status, 0);

@@ -77,6 +77,29 @@ TEST(script_keys, names_give_the_codes_dos_delivers) {
         EXPECT_FALSE(parse_script_key(bad, k)) << bad;
 }
 
+TEST(script, every_key_the_window_makes_is_written_as_a_word_that_reads_back_the_same) {
+    std::vector<script_key> keys;
+    for (int c = 1; c < 256; ++c) keys.push_back({static_cast<std::uint8_t>(c), 0});
+    for (int s = 0; s < 256; ++s) keys.push_back({0, static_cast<std::uint8_t>(s)});
+    for (std::uint8_t s : {0x1C, 0x01, 0x39, 0x0E, 0x0F}) keys.push_back({0, s});
+    keys.push_back({13, 0x1C});  // Enter
+    keys.push_back({32, 0x39});  // Space
+    keys.push_back({8, 0x0E});   // Backspace
+    for (const script_key k : keys) {
+        const std::string word = script_key_word(k);
+        std::vector<script_line> lines;
+        std::string error;
+        ASSERT_TRUE(parse_script("5 " + word + "\n", lines, error)) << word << ": " << error;
+        ASSERT_EQ(lines.size(), 1u) << word;
+        ASSERT_EQ(lines[0].keys.size(), 1u) << word;
+        EXPECT_EQ(lines[0].keys[0].ascii, k.ascii) << word;
+        EXPECT_EQ(lines[0].keys[0].scan, k.scan) << word;
+    }
+    EXPECT_EQ(script_key_word({'#', 0}), "code:35");
+    EXPECT_EQ(script_key_word({' ', 0}), "code:32");
+    EXPECT_EQ(script_key_word({0, 59}), "ext:59");
+}
+
 TEST(script, lines_give_their_timing_and_keys) {
     std::vector<script_line> lines;
     std::string error;
@@ -94,6 +117,20 @@ TEST(script, lines_give_their_timing_and_keys) {
     EXPECT_EQ(lines[3].line_number, 6);
 }
 
+TEST(script, a_time_line_first_gives_the_clock_at_start) {
+    std::vector<script_line> lines;
+    std::string error;
+    std::optional<std::int64_t> seconds;
+    ASSERT_TRUE(parse_script("# recorded\ntime 946728006\n12 Enter\n", lines, error, &seconds))
+        << error;
+    EXPECT_EQ(seconds, std::optional<std::int64_t>(946728006));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].ticks, 12u);
+    seconds.reset();
+    ASSERT_TRUE(parse_script("12 Enter\n", lines, error, &seconds)) << error;
+    EXPECT_FALSE(seconds);
+}
+
 TEST(script, mistakes_name_their_line) {
     const struct {
         const char* text;
@@ -102,7 +139,9 @@ TEST(script, mistakes_name_their_line) {
         {"10 Right\nsoon Enter\n", "line 2"},  {"10\n", "no key"},
         {"5 Jump\n", "unknown key 'Jump'"},    {"wait stall 3\n", "a stall needs a tick"},
         {"5 stall\n", "stall needs a number"}, {"5 stall 2 Enter\n", "nothing may follow"},
-        {"+x Enter\n", "bad tick count"},
+        {"+x Enter\n", "bad tick count"},      {"10 Enter\ntime 5\n", "time must come first"},
+        {"time 5\ntime 6\n", "only once"},     {"time\n", "time needs seconds"},
+        {"time -5\n", "time needs seconds"},   {"time 5 Enter\n", "nothing may follow the time"},
     };
     for (const auto& c : cases) {
         std::vector<script_line> lines;
