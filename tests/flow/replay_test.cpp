@@ -137,8 +137,8 @@ TEST(replay_extra_life, first_extra_life_of_the_next_game_comes_at_10000_again) 
     EXPECT_TRUE(granted) << "the next game never reached 10000";
 }
 
-// The runner run through a small launcher, which reads the peak resident size of the runner
-// alone: a child of the test process itself would count the test's own pages too.
+// The runner run through a small launcher, which reads the most memory of its own the runner
+// held (not the pages of the libraries it maps, nor those of the test process).
 struct child_run {
     int status = -1;
     long peak_kb = 0;
@@ -181,7 +181,7 @@ child_run run_measured(const std::string& dir, const std::string& keys) {
     r.out = s.str();
     std::ifstream err(err_file);
     for (std::string word; err >> word;)
-        if (word == "peak_rss_kb") err >> r.peak_kb;
+        if (word == "peak_anon_kb") err >> r.peak_kb;
     std::filesystem::remove_all(tmp);
     return r;
 }

@@ -1,12 +1,32 @@
-// peak_rss PROGRAM ARGS...: runs the program and prints its peak resident size in KB on
-// stderr, then exits with its status. A child's peak counts what it held before its exec too,
-// which for a child of a test process is the whole test process; run from this small program
-// instead, the peak is the program's own.
-#include <sys/resource.h>
+// peak_rss PROGRAM ARGS...: runs the program and prints on stderr the most anonymous memory
+// (heap, stack, private data) it held, in KB, then exits with its status. The program's own
+// memory is what a leak grows; the pages of shared libraries it happens to touch are not, and
+// with large libraries linked they vary more from run to run than a small leak would add.
+// Run from this small program, what the test process itself holds does not count either.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+long anonymous_kb(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) return 0;
+    long kb = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "RssAnon:", 8) == 0) kb = std::strtol(line + 8, nullptr, 10);
+    std::fclose(f);
+    return kb;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
@@ -15,9 +35,16 @@ int main(int argc, char** argv) {
         execv(argv[1], argv + 1);
         _exit(127);
     }
+    if (pid < 0) return 2;
+    long peak = 0;
     int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return 2;
-    std::fprintf(stderr, "peak_rss_kb %ld\n", usage.ru_maxrss);
+    // Sampled every millisecond: memory that leaks stays, so the last samples see all of it.
+    const timespec pause{0, 1000000};
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        const long kb = anonymous_kb(pid);
+        if (kb > peak) peak = kb;
+        nanosleep(&pause, nullptr);
+    }
+    std::fprintf(stderr, "peak_anon_kb %ld\n", peak);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }
