@@ -3,7 +3,7 @@
 # playing, "test" for the whole test suite as well. Without root it prints the apt-get command.
 set -euo pipefail
 
-build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev)
+build_packages=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
   x11-utils openbox imagemagick mtools dosfstools python3 python3-pil python3-numpy sox clang
   libclang-rt-14-dev)
