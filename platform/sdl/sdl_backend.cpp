@@ -486,6 +486,7 @@ void platform_start(int, char**) {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
+    sdl_x11_prepare();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
@@ -613,6 +614,7 @@ void backend_exit(int status) {
     step_log = nullptr;
     if (shadow) SDL_FreeSurface(shadow);
     if (window) SDL_DestroyWindow(window);
+    sdl_x11_close();
     SDL_Quit();
     std::exit(status);
 }

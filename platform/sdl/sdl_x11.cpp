@@ -8,6 +8,7 @@
 namespace {
 
 bool on_x11 = false;
+Display* our_display = nullptr;
 Window our_window = 0;
 bool gone = false;
 int (*earlier_handler)(Display*, XErrorEvent*) = nullptr;
@@ -30,14 +31,18 @@ int on_error(Display* display, XErrorEvent* e) {
 
 }  // namespace
 
+void sdl_x11_prepare() {
+    earlier_handler = XSetErrorHandler(on_error);
+    XSetIOErrorHandler(on_io_error);
+}
+
 void sdl_x11_watch(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     on_x11 = true;
+    our_display = info.info.x11.display;
     our_window = info.info.x11.window;
-    earlier_handler = XSetErrorHandler(on_error);
-    XSetIOErrorHandler(on_io_error);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
@@ -51,4 +56,10 @@ bool sdl_x11_window_gone(const SDL_Event& e) {
 
 bool sdl_x11_window_gone() {
     return gone;
+}
+
+void sdl_x11_close() {
+    // Errors for the requests still on their way, the window's destruction among them, come
+    // now rather than in the middle of SDL's shutdown.
+    if (on_x11) XSync(our_display, False);
 }
