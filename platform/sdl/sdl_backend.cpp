@@ -10,7 +10,8 @@
 //   ZANTOR_STEP_LOG=FILE  one line per event, for measuring the pacing: "copy NS TICK BIOS"
 //                         for each block copy into the frame memory (the end of a game step),
 //                         "key NS TICK BIOS" for each key from the keyboard that went into the
-//                         keyboard buffer, "pause NS TICK BIOS" and "resume NS TICK BIOS" when
+//                         keyboard buffer, "sound NS TICK BIOS" for each write to the speaker
+//                         that may sound, "pause NS TICK BIOS" and "resume NS TICK BIOS" when
 //                         the machine pauses and resumes, "show NS" each time the window's
 //                         picture is updated. NS is nanoseconds since start on the machine's
 //                         clock (the monotonic clock less the time paused or stopped), TICK the
@@ -600,6 +601,7 @@ void backend_speaker_changed(const speaker_state& state) {
     const std::uint64_t at = pc_in_tick_handler() ? ns_of_tick(pc_ticks_delivered()) : elapsed_ns();
     sync_audio_clock();
     sdl_audio_speaker(state, at);
+    log_event("sound", true);
 }
 
 std::int64_t backend_time_seconds() {
