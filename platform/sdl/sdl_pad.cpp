@@ -151,6 +151,9 @@ void sdl_pad_test_input() {
                    begin, '\n', test_used - static_cast<std::size_t>(begin - test_line)))) {
             *end = 0;
             test_command(begin);
+            // Each line becomes SDL's events before the next is applied, so a press and its
+            // release that arrive together are both seen.
+            SDL_JoystickUpdate();
             begin = end + 1;
         }
         test_used -= static_cast<std::size_t>(begin - test_line);

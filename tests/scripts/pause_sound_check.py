@@ -46,12 +46,14 @@ def main():
     with open(step_log) as f:
         for line in f:
             part = line.split()
-            if part[0] in ("pause", "resume", "key") and part[0] not in marks:
-                marks[part[0]] = int(part[1]) / 1e9
-    if "pause" not in marks or "resume" not in marks:
+            if part[0] in ("pause", "resume", "key", "sound") and part[0] not in marks:
+                marks[part[0]] = (int(part[1]) / 1e9, int(part[2]))
+    if "pause" not in marks or "resume" not in marks or "sound" not in marks:
         sys.exit("FAIL: the step log shows no pause")
-    paused_at = marks["pause"]
-    end = marks.get("key", float("inf"))  # the title menu's tune, up to the first key
+    # The tune's tick 0 is the tick of the program's first write to the speaker.
+    first_tick = marks["sound"][1]
+    paused_at = marks["pause"][0]
+    end = marks["key"][0] if "key" in marks else float("inf")  # up to the first key
 
     cap = Capture(capture, rate)
     events, silences = sound_events(cap)
@@ -67,7 +69,7 @@ def main():
     changes, last = [], None
     for tick, on, divisor in read_changes(sound_log):
         state = (on, divisor if on else 0)
-        if state != last and 0 < tick and tick * TICK_S < end:
+        if state != last and 0 < tick and (first_tick + tick) * TICK_S < end:
             changes.append(tick)
         last = state
     # One offset from the first change that can be found near its place, taken from the start
@@ -75,7 +77,7 @@ def main():
     failures = []
     offset = None
     for tick in changes:
-        if tick * TICK_S >= paused_at - TOLERANCE_S:
+        if (first_tick + tick) * TICK_S >= paused_at - TOLERANCE_S:
             break
         guess = events[0] + tick * TICK_S
         near = min(events, key=lambda t: abs(t - guess))
@@ -87,10 +89,10 @@ def main():
     after = 0
     worst = 0.0
     for tick in changes:
-        machine = tick * TICK_S
+        machine = (first_tick + tick) * TICK_S
         if abs(machine - paused_at) < TOLERANCE_S:
             continue  # lands on the pause's own edge
-        expected = offset + machine + (gap if machine > paused_at else 0)
+        expected = offset + tick * TICK_S + (gap if machine > paused_at else 0)
         near = min(events, key=lambda t: abs(t - expected))
         worst = max(worst, abs(near - expected))
         if abs(near - expected) > TOLERANCE_S:

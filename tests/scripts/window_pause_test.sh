@@ -27,9 +27,12 @@ await() { # CONDITION...: waits up to 5 s for it
 lines() { grep -c "^$1 " "$LOG" || true; }
 has() { [ "$(lines "$1")" -ge "$2" ]; }
 title_is() { [ "$(xdotool getwindowname "$WIN")" = "$1" ]; }
-# The tune's fourth note, from tick 24 to 32, has begun: the pause falls inside it.
-sound_at_tick() { awk -v t="$1" '$1 == "sound" && $3 >= t { found = 1 } END { exit !found }' "$LOG"; }
-await sound_at_tick 24 || fail "the tune did not play"
+# The tune's fourth note, from its tick 24 to 32, has begun: the pause falls inside it.
+tune_at() {
+  awk -v t="$1" '$1 == "sound" { if (!s) s = $3 + 1; if ($3 >= s - 1 + t) found = 1 }
+    END { exit !found }' "$LOG"
+}
+await tune_at 24 || fail "the tune did not play"
 
 # The Pause key in the title menu, for 2 s; Down pressed meanwhile is not the game's.
 xdotool key Pause

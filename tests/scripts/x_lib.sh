@@ -12,7 +12,7 @@ cleanup() {
     [ -n "${!var:-}" ] && { kill "${!var}" && kill -CONT "${!var}"; } 2>/dev/null || true
   done
   wait 2>/dev/null || true
-  rm -rf "$WORK"
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
 }
 trap cleanup EXIT
 
