@@ -549,7 +549,10 @@ void backend_poll() {
     // While paused nothing of the program runs: no tick, no step, no key. The wait wakes
     // now and then to see to signals and the test controller, which wake no event.
     while (pause_active() && !quit_asked) {
-        if (SDL_WaitEventTimeout(&e, 100) == 1) handle_event(e);
+        if (sdl_pad_present())
+            SDL_Delay(20);
+        else if (SDL_WaitEventTimeout(&e, 100) == 1)
+            handle_event(e);
         sdl_pad_test_input();
         while (SDL_PollEvent(&e)) handle_event(e);
         take_signals();
@@ -567,7 +570,9 @@ void backend_wait(std::uint64_t tick, bool) {
     std::uint64_t now = elapsed_ns();
     if (now >= deadline) return;
     const std::uint64_t remaining_ms = (deadline - now) / 1000000;
-    if (remaining_ms >= 2) {
+    // With a controller present SDL's wait polls every millisecond, which costs more than the
+    // rest of the program: the wait is then slept whole, and events are taken at the tick.
+    if (remaining_ms >= 2 && !sdl_pad_present()) {
         // Sleep in the event queue so a key or a close request wakes us at once.
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(remaining_ms - 1)) == 1) {

@@ -200,6 +200,10 @@ std::uint64_t sdl_pad_repeat(std::uint64_t now_ns) {
     return pad_repeat(now_ns);
 }
 
+bool sdl_pad_present() {
+    return SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() > 0;
+}
+
 void sdl_pad_close() {
     for (SDL_GameController*& p : pads) {
         if (p) SDL_GameControllerClose(p);

@@ -23,4 +23,7 @@ void sdl_pad_test_input();
 // The typematic repeat of a held direction; gives when the next one is due (UINT64_MAX: none).
 std::uint64_t sdl_pad_repeat(std::uint64_t now_ns);
 
+// A joystick of any kind is there.
+bool sdl_pad_present();
+
 void sdl_pad_close();
