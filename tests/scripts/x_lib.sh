@@ -12,7 +12,8 @@ cleanup() {
     [ -n "${!var:-}" ] && { kill "${!var}" && kill -CONT "${!var}"; } 2>/dev/null || true
   done
   wait 2>/dev/null || true
-  [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
+  # KEEP_WORK=1 keeps the scratch folder (captures, logs) to look at after a failure.
+  [ -n "${KEEP_WORK:-}" ] && echo "kept $WORK" >&2 || rm -rf "$WORK"
 }
 trap cleanup EXIT
 
