@@ -81,3 +81,8 @@ void sdl_audio_speaker(const speaker_state& state, std::uint64_t time_ns) {
     if (device == 0) return;
     stream_push(stream, state, time_ns, monotonic_ns());
 }
+
+void sdl_audio_shift(std::uint64_t ns) {
+    if (device == 0) return;
+    stream.clock_offset += static_cast<std::int64_t>(ns);
+}

@@ -14,3 +14,7 @@ void sdl_audio_close();
 // What the speaker does from `time_ns` on (nanoseconds on the backend's clock, never later than
 // the moment of the call).
 void sdl_audio_speaker(const speaker_state& state, std::uint64_t time_ns);
+
+// The backend's clock skipped `ns` that the sound must not hear (a pause, a stop): changes
+// from now on sound that much later on the device, so none comes late or in a burst.
+void sdl_audio_shift(std::uint64_t ns);

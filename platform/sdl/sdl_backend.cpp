@@ -7,11 +7,15 @@
 // also on displays without a GPU (a software renderer would redraw the whole window each time).
 //
 // Settings for developers only, read from the environment at start (the game has none):
-//   ZANTOR_STEP_LOG=FILE  one line per event, for measuring the pacing: "copy NS TICK" for
-//                         each block copy into the frame memory (the end of a game step),
-//                         "key NS TICK" for each key that went into the keyboard buffer, "show NS"
-//                         each time the window's picture is updated. NS is nanoseconds since
-//                         start on the monotonic clock, TICK the ticks elapsed by then.
+//   ZANTOR_STEP_LOG=FILE  one line per event, for measuring the pacing: "copy NS TICK BIOS"
+//                         for each block copy into the frame memory (the end of a game step),
+//                         "key NS TICK BIOS" for each key from the keyboard that went into the
+//                         keyboard buffer, "sound NS TICK BIOS" for each write to the speaker
+//                         that may sound, "pause NS TICK BIOS" and "resume NS TICK BIOS" when
+//                         the machine pauses and resumes, "show NS" each time the window's
+//                         picture is updated. NS is nanoseconds since start on the machine's
+//                         clock (the monotonic clock less the time paused or stopped), TICK the
+//                         ticks elapsed by then, BIOS the BIOS tick count.
 //   ZANTOR_SPIN=1         waits never sleep: the program polls without pause, as on the PC,
 //                         to compare what sleeping saves.
 //   ZANTOR_TIME=S         the clock reads S seconds since 1970 at start, as the headless
@@ -20,6 +24,8 @@
 //   ZANTOR_NO_ALLOC=1     every memory allocation fails, as the runner's --no-alloc: the game
 //                         draws straight into the frame memory.
 //   ZANTOR_RECORD=FILE    the session as a key script for the headless runner (sdl_capture.h).
+//   ZANTOR_TEST_PAD=FIFO  a virtual game controller driven by the lines written to FIFO (see
+//                         sdl/sdl_pad.cpp), so that a test plays through SDL's controller path.
 // PrintScreen saves a screenshot (sdl_capture.h); the game never sees the key.
 #include <SDL.h>
 #include <time.h>
@@ -37,6 +43,9 @@
 #include "platform.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_capture.h"
+#include "sdl/sdl_pad.h"
+#include "sdl/sdl_pause.h"
+#include "sdl/sdl_x11.h"
 #include "video/scaler.h"
 
 namespace {
@@ -58,37 +67,38 @@ SDL_Surface* shadow = nullptr;   // drawn into instead when the window's format 
 SDL_Rect picture;                // where the 4:3 picture lies in the window, black around it
 frame_scaler scaler;
 std::uint32_t colour_of[256];  // palette index to pixel value in the format drawn into
+std::uint32_t dimmed_of[256];  // the same at half the brightness, shown while paused
+const std::uint32_t (*colours)[256] = &colour_of;
 
 std::uint8_t shown[screen_bytes];  // the frame memory as the window shows it
 bool new_surface = true;           // the window changed size: its pixels must be fetched again
 bool redraw_all = true;            // draw every pixel again
 bool push_all = false;             // exposed: the pixels are right but must be sent again
 
-timespec start_time;
 std::int64_t start_seconds = 0;  // ZANTOR_TIME, when set
 bool fixed_time = false;
 bool spin = false;
 std::FILE* step_log = nullptr;
 
 volatile std::sig_atomic_t signal_seen = 0;
+bool quit_asked = false;          // the program has been asked to end, paused or not
+std::uint64_t audio_shifted = 0;  // how much of the clock's skipped time the sound has been told
 
 void on_signal(int) {
     signal_seen = 1;
 }
 
 std::uint64_t elapsed_ns() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::uint64_t>(t.tv_sec - start_time.tv_sec) * 1000000000ull +
-           static_cast<std::uint64_t>(t.tv_nsec) - static_cast<std::uint64_t>(start_time.tv_nsec);
+    return pause_clock_ns();
 }
 
 void log_event(const char* what, bool with_tick) {
     if (!step_log) return;
     const std::uint64_t now = elapsed_ns();
     if (with_tick)
-        std::fprintf(step_log, "%s %llu %llu\n", what, static_cast<unsigned long long>(now),
-                     static_cast<unsigned long long>(ticks_at(now)));
+        std::fprintf(step_log, "%s %llu %llu %lu\n", what, static_cast<unsigned long long>(now),
+                     static_cast<unsigned long long>(ticks_at(now)),
+                     static_cast<unsigned long>(pc_bios_count()));
     else
         std::fprintf(step_log, "%s %llu\n", what, static_cast<unsigned long long>(now));
 }
@@ -139,6 +149,8 @@ bool acquire_surface() {
         const auto& v = vga_default_palette[static_cast<std::size_t>(i)];
         colour_of[i] =
             SDL_MapRGB(c->format, dac_to_8bit(v[0]), dac_to_8bit(v[1]), dac_to_8bit(v[2]));
+        dimmed_of[i] = SDL_MapRGB(c->format, dac_to_8bit(v[0]) / 2, dac_to_8bit(v[1]) / 2,
+                                  dac_to_8bit(v[2]) / 2);
     }
     const picture_rect r = fit_picture(c->w, c->h);
     picture = SDL_Rect{r.x, r.y, r.w, r.h};
@@ -153,7 +165,7 @@ SDL_Rect draw_region(int x0, int y0, int x1, int y1) {
                                                     picture.y * c->pitch) +
                    picture.x;
     const picture_rect r =
-        scaler_draw(scaler, shown, colour_of, origin, c->pitch / 4, x0, y0, x1, y1);
+        scaler_draw(scaler, shown, *colours, origin, c->pitch / 4, x0, y0, x1, y1);
     return SDL_Rect{picture.x + r.x, picture.y + r.y, r.w, r.h};
 }
 
@@ -321,19 +333,82 @@ void toggle_fullscreen() {
     new_surface = true;
 }
 
+void ask_quit() {
+    quit_asked = true;
+    pc_request_break();
+}
+
+// The sound hears of the time the clock has skipped before any change made after it.
+void sync_audio_clock() {
+    const std::uint64_t skipped = pause_excluded_ns();
+    if (skipped == audio_shifted) return;
+    sdl_audio_shift(skipped - audio_shifted);
+    audio_shifted = skipped;
+}
+
+// The speaker falls silent while paused and takes up its note again on resuming, at the
+// same moment of the machine's clock.
+void paused_or_resumed() {
+    const bool paused = pause_active();
+    sync_audio_clock();
+    speaker_state sound = speaker_current();
+    if (paused) sound.on = false;
+    sdl_audio_speaker(sound, elapsed_ns());
+    SDL_SetWindowTitle(window, paused ? "ZANTOR (paused)" : "ZANTOR");
+    colours = paused ? &dimmed_of : &colour_of;
+    redraw_all = true;
+    if (!paused) sdl_pad_resume(elapsed_ns());
+    log_event(paused ? "pause" : "resume", true);
+}
+
+void set_pause(pause_reason reason, bool on) {
+    if (pause_set(reason, on)) paused_or_resumed();
+}
+
+void toggle_pause() {
+    set_pause(pause_by_player, !(pause_reasons() & pause_by_player));
+}
+
+// Ctrl+C, SIGTERM and SIGHUP end the program; Ctrl+Z pauses it, then stops it until `fg`.
+void take_signals() {
+    if (signal_seen) {
+        signal_seen = 0;
+        ask_quit();
+    }
+    if (pause_stop_asked()) {
+        set_pause(pause_by_stop, true);
+        refresh_picture();
+        pause_stop_now();
+        set_pause(pause_by_stop, false);
+    }
+}
+
 void handle_event(const SDL_Event& e) {
     // SDL gives key and text events the window that had the keyboard focus when they came,
     // none while it had not: a key pressed elsewhere, or sent to an unfocused window, is
     // not the player's.
     const Uint32 our_id = SDL_GetWindowID(window);
+    if (sdl_pad_event(e, elapsed_ns(), pause_active())) toggle_pause();
     switch (e.type) {
         case SDL_QUIT:
-            pc_request_break();
+            ask_quit();
+            break;
+        case SDL_SYSWMEVENT:
+            if (sdl_x11_window_gone(e)) ask_quit();
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
-                    pc_request_break();
+                    ask_quit();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    set_pause(pause_by_focus, true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    set_pause(pause_by_focus, false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    set_pause(pause_by_minimise, true);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
@@ -342,6 +417,8 @@ void handle_event(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
+                    if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+                        set_pause(pause_by_minimise, false);
                     push_all = true;
                     break;
                 default:
@@ -362,10 +439,16 @@ void handle_event(const SDL_Event& e) {
                                                                          : nullptr);
                 break;
             }
-            if ((key == SDLK_c && (mod & KMOD_CTRL)) || key == SDLK_PAUSE) {
-                pc_request_break();
+            if (key == SDLK_c && (mod & KMOD_CTRL)) {
+                ask_quit();
                 break;
             }
+            // The Pause key never reached a program on the PC; here it pauses the machine.
+            if (key == SDLK_PAUSE) {
+                if (!e.key.repeat) toggle_pause();
+                break;
+            }
+            if (pause_active()) break;
             std::uint8_t ascii = 0;
             std::uint8_t scan = 0;
             // Repeats come at the system's rate and go in like presses, as on the PC.
@@ -373,7 +456,7 @@ void handle_event(const SDL_Event& e) {
             break;
         }
         case SDL_TEXTINPUT:
-            if (e.text.windowID != our_id) break;
+            if (e.text.windowID != our_id || pause_active()) break;
             // Characters come from text input, so Shift, Caps Lock and the keyboard layout
             // are the system's.
             for (const char* p = e.text.text; *p; ++p) {
@@ -389,7 +472,7 @@ void handle_event(const SDL_Event& e) {
 }  // namespace
 
 void platform_start(int, char**) {
-    clock_gettime(CLOCK_MONOTONIC, &start_time);
+    pause_start();
     if (const char* path = std::getenv("ZANTOR_STEP_LOG")) {
         step_log = std::fopen(path, "w");
         // A line at a time, so that a test can read it while the game runs.
@@ -426,6 +509,7 @@ void platform_start(int, char**) {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
+    sdl_x11_prepare();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
@@ -447,7 +531,9 @@ void platform_start(int, char**) {
     SDL_SetWindowMinimumSize(window, aspect_w, aspect_h);
     if (!acquire_surface()) fail_start("cannot draw in the window");
     SDL_StartTextInput();
+    sdl_x11_watch(window);
     sdl_audio_open();
+    sdl_pad_open();
 
     // The BIOS counts ticks from the midnight of the PC's clock: local midnight for the real
     // clock, and for ZANTOR_TIME the midnight the headless runner counts from for the same
@@ -477,21 +563,39 @@ std::uint64_t backend_clock_ticks() {
 void backend_poll() {
     capture_poll(push_to_buffer);
     SDL_Event e;
+    sdl_pad_test_input();
     while (SDL_PollEvent(&e)) handle_event(e);
-    if (signal_seen) {
-        signal_seen = 0;
-        pc_request_break();
-    }
+    take_signals();
+    if (sdl_x11_window_gone()) ask_quit();
+    if (!pause_active()) sdl_pad_repeat(elapsed_ns());
     refresh_picture();
+    // While paused nothing of the program runs: no tick, no step, no key. The wait wakes
+    // now and then to see to signals and the test controller, which wake no event.
+    while (pause_active() && !quit_asked) {
+        if (sdl_pad_present())
+            SDL_Delay(20);
+        else if (SDL_WaitEventTimeout(&e, 100) == 1)
+            handle_event(e);
+        sdl_pad_test_input();
+        while (SDL_PollEvent(&e)) handle_event(e);
+        take_signals();
+        if (sdl_x11_window_gone()) ask_quit();
+        refresh_picture();
+    }
 }
 
 void backend_wait(std::uint64_t tick, bool) {
     if (spin) return;
-    const std::uint64_t deadline = ns_of_tick(tick);
+    std::uint64_t deadline = ns_of_tick(tick);
+    // A held controller direction repeats on time, between ticks if need be.
+    const std::uint64_t repeat = sdl_pad_repeat(elapsed_ns());
+    if (repeat < deadline) deadline = repeat;
     std::uint64_t now = elapsed_ns();
     if (now >= deadline) return;
     const std::uint64_t remaining_ms = (deadline - now) / 1000000;
-    if (remaining_ms >= 2) {
+    // With a controller present SDL's wait polls every millisecond, which costs more than the
+    // rest of the program: the wait is then slept whole, and events are taken at the tick.
+    if (remaining_ms >= 2 && !sdl_pad_present()) {
         // Sleep in the event queue so a key or a close request wakes us at once.
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(remaining_ms - 1)) == 1) {
@@ -504,8 +608,9 @@ void backend_wait(std::uint64_t tick, bool) {
     }
     // The last stretch to the tick is slept precisely.
     timespec until;
-    const std::uint64_t abs_ns = static_cast<std::uint64_t>(start_time.tv_nsec) + deadline;
-    until.tv_sec = start_time.tv_sec + static_cast<time_t>(abs_ns / 1000000000ull);
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    const std::uint64_t abs_ns = static_cast<std::uint64_t>(until.tv_nsec) + (deadline - now);
+    until.tv_sec += static_cast<time_t>(abs_ns / 1000000000ull);
     until.tv_nsec = static_cast<long>(abs_ns % 1000000000ull);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         if (signal_seen) return;
@@ -522,7 +627,9 @@ void backend_speaker_changed(const speaker_state& state) {
     // A tick handler's writes belong to the moment of its tick, however late the program got
     // round to running it.
     const std::uint64_t at = pc_in_tick_handler() ? ns_of_tick(pc_ticks_delivered()) : elapsed_ns();
+    sync_audio_clock();
     sdl_audio_speaker(state, at);
+    log_event("sound", true);
 }
 
 std::int64_t backend_time_seconds() {
@@ -531,12 +638,14 @@ std::int64_t backend_time_seconds() {
 }
 
 void backend_exit(int status) {
+    sdl_pad_close();
     sdl_audio_close();
     capture_record_close();
     if (step_log) std::fclose(step_log);
     step_log = nullptr;
     if (shadow) SDL_FreeSurface(shadow);
     if (window) SDL_DestroyWindow(window);
+    sdl_x11_close();
     SDL_Quit();
     std::exit(status);
 }

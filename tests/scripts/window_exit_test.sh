@@ -30,6 +30,22 @@ for way in "ctrl+c" "Return Return Escape"; do
   [ "$GAME_STATUS" = 0 ] || fail "$way ended the game with status $GAME_STATUS"
 done
 
+# Another program destroys the window: as the close button, however busy the window is.
+start_game
+xdotool windowclose "$WIN"
+wait_game 5
+[ "$GAME_STATUS" = 0 ] || fail "destroying the window ended the game with status $GAME_STATUS: \
+$(cat "$WORK/game.err")"
+[ ! -s "$WORK/game.err" ] || fail "destroying the window wrote: $(cat "$WORK/game.err")"
+
+# The connection to the display is broken: a failure, said in one line.
+start_game
+xdotool windowkill "$WIN"
+wait_game 5
+[ "$GAME_STATUS" != 0 ] || fail "the lost display ended the game with status 0"
+[ "$(cat "$WORK/game.err")" = "zantor: lost the connection to the display" ] ||
+  fail "the lost display wrote: $(cat "$WORK/game.err")"
+
 # No display: unset, and named but not there.
 for display in "" ":$(($(head -n1 "$WORK/display") + 1000))"; do
   status=0

@@ -10,8 +10,13 @@
                             that lies within one frame pixel exactly that pixel's colour, and
                             those on the frame pixels' edges the pixels they cover, each in
                             proportion to its share
+  dimmed CAPTURE FRAME.png  the same for the picture of a paused machine: every colour at half
+                            its brightness
   pacing LOG SECONDS        the steps of the first SECONDS of play in a ZANTOR_STEP_LOG, and
                             the keys' way to the screen; prints the figures, one a line
+  steady LOG                the steps of a game in a ZANTOR_STEP_LOG across pauses and stops:
+                            the most in one tick, the widest step between ticks, whether the
+                            BIOS count kept to the ticks, the pauses; one figure a line
 """
 import ctypes
 import signal
@@ -93,12 +98,14 @@ def decoy():
 
 # ---- Pictures ------------------------------------------------------------------------------
 
-def picture(capture_path, frame_path):
+def picture(capture_path, frame_path, dimmed=False):
     import numpy as np
     from PIL import Image
 
     shot = np.asarray(Image.open(capture_path).convert("RGB")).astype(np.int32)
     frame = np.asarray(Image.open(frame_path).convert("RGB")).astype(np.int32)
+    if dimmed:
+        frame = frame // 2
     out_h, out_w = shot.shape[:2]
     # The largest rectangle of the 4:3 shape, centred.
     if out_w * 3 <= out_h * 4:
@@ -156,13 +163,13 @@ def picture(capture_path, frame_path):
 TICK_NS = 65536 * 10**9 / 1193182
 
 
-def read_log(path):
+def read_log(path, with_bios=False):
     copies, keys, shows = [], [], []
     with open(path) as f:
         for line in f:
             part = line.split()
             if part[0] == "copy":
-                copies.append((int(part[1]), int(part[2])))
+                copies.append(tuple(int(p) for p in part[1:4 if with_bios else 3]))
             elif part[0] == "key":
                 keys.append((int(part[1]), int(part[2])))
             elif part[0] == "show":
@@ -233,6 +240,28 @@ def pacing(path, seconds):
     print(f"step_to_show_ms_max {max(shown_ms, default=0):.3f}")
 
 
+def steady(path):
+    every = read_log(path, with_bios=True)[0]
+    run = play_copies(every)
+    if len(run) < 2:
+        sys.exit("window_tool: no game steps in the log")
+    # From the game's first step to the end, a burst included where it broke the run.
+    copies = every[every.index(run[0]):]
+    ticks = [c[1] for c in copies]
+    per_tick = max(ticks.count(t) for t in set(ticks))
+    widest = max(b - a for a, b in zip(ticks, ticks[1:]))
+    # The BIOS count is the ticks since midnight: the start's count plus the ticks elapsed.
+    bios_kept = len({(c[2] - c[1]) % 0x1800B0 for c in copies}) == 1
+    pauses = sum(1 for line in open(path) if line.startswith("pause "))
+    print(f"steps {len(copies)}")
+    print(f"ticks {ticks[-1] - ticks[0] + 1}")
+    print(f"most_steps_in_a_tick {per_tick}")
+    print(f"widest_tick_step {widest}")
+    print(f"bios_count_kept {int(bios_kept)}")
+    print(f"last_step_ns {copies[-1][0]}")
+    print(f"pauses {pauses}")
+
+
 def main():
     command = sys.argv[1] if len(sys.argv) > 1 else ""
     if command == "close" and len(sys.argv) == 3:
@@ -243,6 +272,10 @@ def main():
         decoy()
     elif command == "picture" and len(sys.argv) == 4:
         sys.exit(0 if picture(sys.argv[2], sys.argv[3]) else 1)
+    elif command == "dimmed" and len(sys.argv) == 4:
+        sys.exit(0 if picture(sys.argv[2], sys.argv[3], dimmed=True) else 1)
+    elif command == "steady" and len(sys.argv) == 3:
+        steady(sys.argv[2])
     elif command == "pacing" and len(sys.argv) == 4:
         pacing(sys.argv[2], float(sys.argv[3]))
     else:

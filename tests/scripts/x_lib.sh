@@ -8,10 +8,12 @@ STOP_PIDS_OF=${STOP_PIDS_OF:-}
 cleanup() {
   local var
   for var in $STOP_PIDS_OF XVFB_PID; do
-    [ -n "${!var:-}" ] && kill "${!var}" 2>/dev/null || true
+    # A stopped process takes its SIGTERM once continued.
+    [ -n "${!var:-}" ] && { kill "${!var}" && kill -CONT "${!var}"; } 2>/dev/null || true
   done
   wait 2>/dev/null || true
-  rm -rf "$WORK"
+  # KEEP_WORK=1 keeps the scratch folder (captures, logs) to look at after a failure.
+  [ -n "${KEEP_WORK:-}" ] && echo "kept $WORK" >&2 || rm -rf "$WORK"
 }
 trap cleanup EXIT
 

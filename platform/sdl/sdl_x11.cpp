@@ -1,0 +1,65 @@
+#include "sdl/sdl_x11.h"
+
+#include <SDL_syswm.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool on_x11 = false;
+Display* our_display = nullptr;
+Window our_window = 0;
+bool gone = false;
+int (*earlier_handler)(Display*, XErrorEvent*) = nullptr;
+
+// Requests on a window that no longer exists fail; they are the program's own drawing and
+// closing, racing the news of the destruction, and are answered by ending the orderly way.
+int on_error(Display* display, XErrorEvent* e) {
+    if (e->resourceid == our_window &&
+        (e->error_code == BadWindow || e->error_code == BadDrawable || gone)) {
+        gone = true;
+        return 0;
+    }
+    return earlier_handler ? earlier_handler(display, e) : 0;
+}
+
+[[noreturn]] int on_io_error(Display*) {
+    std::fputs("zantor: lost the connection to the display\n", stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+void sdl_x11_prepare() {
+    earlier_handler = XSetErrorHandler(on_error);
+    XSetIOErrorHandler(on_io_error);
+}
+
+void sdl_x11_watch(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    on_x11 = true;
+    our_display = info.info.x11.display;
+    our_window = info.info.x11.window;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool sdl_x11_window_gone(const SDL_Event& e) {
+    if (e.type != SDL_SYSWMEVENT || !on_x11 || e.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& x = e.syswm.msg->msg.x11.event;
+    if (x.type == DestroyNotify && x.xdestroywindow.window == our_window) gone = true;
+    return gone;
+}
+
+bool sdl_x11_window_gone() {
+    return gone;
+}
+
+void sdl_x11_close() {
+    // Errors for the requests still on their way, the window's destruction among them, come
+    // now rather than in the middle of SDL's shutdown.
+    if (on_x11) XSync(our_display, False);
+}

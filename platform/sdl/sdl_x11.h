@@ -1,0 +1,20 @@
+// The window's ways out on X11 that SDL leaves to Xlib, whose default ends the program with a
+// dump of the protocol error: another program destroying the window is taken as the close
+// button, and a broken connection ends the program with one line.
+#pragma once
+
+#include <SDL.h>
+
+// Takes over Xlib's error handlers, before SDL opens the display: SDL puts in front of them
+// a handler of its own that passes errors on, and puts back at its end those it found.
+void sdl_x11_prepare();
+
+// Watches for the window's destruction; does nothing when the window is not on X11.
+void sdl_x11_watch(SDL_Window* window);
+
+// The window has been destroyed by someone else, as an event or an error has shown.
+bool sdl_x11_window_gone(const SDL_Event& e);
+bool sdl_x11_window_gone();
+
+// Takes in the answers to the last requests, after the window is destroyed.
+void sdl_x11_close();
