@@ -27,6 +27,11 @@ constexpr int directions = 4;
 constexpr int stick_press = 16384;
 constexpr int stick_release = 8192;
 
+void to_keyboard(std::uint8_t ascii, std::uint8_t scan) {
+    keyboard_push(ascii, scan);
+}
+
+pad_key_sink key_sink = to_keyboard;
 bool dpad_held[directions];
 bool stick_held[directions];
 int repeating = -1;  // the direction that repeats: the last one pressed, while it is held
@@ -37,7 +42,7 @@ bool held(int d) {
 }
 
 void push(int button) {
-    keyboard_push(key_of[button].ascii, key_of[button].scan);
+    key_sink(key_of[button].ascii, key_of[button].scan);
 }
 
 // Sets one source of direction d, with a key on the first source to press it.
@@ -96,6 +101,10 @@ std::uint64_t pad_repeat(std::uint64_t now_ns) {
                           : now_ns + pad_repeat_period_ns;
     }
     return next_repeat;
+}
+
+void pad_set_key_sink(pad_key_sink sink) {
+    key_sink = sink ? sink : to_keyboard;
 }
 
 void pad_reset() {

@@ -40,3 +40,8 @@ std::uint64_t pad_repeat(std::uint64_t now_ns);
 
 // Lets go of everything held, without keys: the controller went away.
 void pad_reset();
+
+// Where the controller's keys go: the keyboard buffer, unless the backend takes them the way
+// it takes the keyboard's (to record them, say).
+using pad_key_sink = void (*)(std::uint8_t ascii, std::uint8_t scan);
+void pad_set_key_sink(pad_key_sink sink);

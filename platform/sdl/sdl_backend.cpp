@@ -39,6 +39,7 @@
 #include "common/palette.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
+#include "pc/pad_keys.h"
 #include "pc/tick_clock.h"
 #include "platform.h"
 #include "sdl/sdl_audio.h"
@@ -473,6 +474,8 @@ void handle_event(const SDL_Event& e) {
 
 void platform_start(int, char**) {
     pause_start();
+    // A controller's keys take the keyboard's way, so a recording has them too.
+    pad_set_key_sink(push_key);
     if (const char* path = std::getenv("ZANTOR_STEP_LOG")) {
         step_log = std::fopen(path, "w");
         // A line at a time, so that a test can read it while the game runs.
