@@ -215,6 +215,7 @@ std::uint8_t dos_key_waiting() {
 // Function 0Bh tests for a key without waiting, so the handler keeps its ticks while the
 // program waits here; between tests the processor halts until the next interrupt.
 std::uint8_t dos_read_key() {
+    bool found_none = false;
     for (;;) {
         service_boundary();
         const std::uint16_t seen = delivered;
@@ -224,7 +225,10 @@ std::uint8_t dos_read_key() {
             r.ax = 0x0700;
             return static_cast<std::uint8_t>(dos_call(r).ax & 0xFF);
         }
-        if (probe_wait_for_key(seen)) continue;
+        if (!found_none) {
+            found_none = true;
+            if (probe_wait_for_key(seen)) continue;
+        }
         halt_unless_tick_after(seen);
     }
 }
