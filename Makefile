@@ -40,3 +40,17 @@ clean:
 .PHONY: floppy
 floppy: build
 	bash scripts/make_floppy.sh $(BUILD)
+
+# make dos         build build/dos/ZANTOR.EXE and build/dos/SETUP.EXE, 16-bit DOS programs
+# make dos-floppy  and the 1.44 MB installation floppy build/dos/floppy.img
+# make dos-play    install from that floppy and play in DOSBox (C: is DOS_C, ~/zantor-dos)
+.PHONY: dos dos-floppy dos-play
+dos: build
+	bash scripts/build_dos.sh $(BUILD)/dos
+
+dos-floppy: dos
+	bash scripts/make_dos_floppy.sh $(BUILD)
+
+dos-play: test-deps
+	@$(MAKE) --no-print-directory dos-floppy
+	bash scripts/dos_play.sh $(BUILD)
