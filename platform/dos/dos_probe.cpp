@@ -1,6 +1,6 @@
 // The game's test build on DOS: keys come from PROBE.TXT in the current directory instead of
 // the keyboard, and the machine's own output goes to files beside it: FONT.BIN (the ROM font
-// the game draws with), WAITn.RAW (the frame memory each time the game waits for a key with
+// the game draws with), TIME.TXT (the clock at start, in seconds since 1970), WAITn.RAW (the frame memory each time the game waits for a key with
 // none to read, n counting from 0) and STOP.RAW (the frame memory at the script's stop).
 //
 // PROBE.TXT has one line per event, the headless runner's key script in numbers:
@@ -110,6 +110,12 @@ void stop() {
 
 void probe_start() {
     write_file("FONT.BIN", bios_font_table(), 1024);
+    char line[16];
+    const int length = crt_snprintf(line, sizeof line, "%ld\n", static_cast<long>(crt_time()));
+    if (crt_file* f = crt_fopen("TIME.TXT", "wb")) {
+        crt_fwrite(line, 1, static_cast<std::size_t>(length), f);
+        crt_fclose(f);
+    }
     static char text[1024];
     const std::int16_t fd = dos_open_read("PROBE.TXT");
     if (fd < 0) return;

@@ -8,7 +8,7 @@ SOURCE=$(cd "$2" && pwd)
 WORK=$(mktemp -d)
 DOS_TIME=946728000  # 2000-01-01 12:00:00 UTC, the runner's default --time
 SESSIONS=()
-trap 'for p in "${SESSIONS[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"' EXIT
+trap 'for p in "${SESSIONS[@]}"; do kill "$p" 2>/dev/null || true; done; [ -n "${KEEP:-}" ] || rm -rf "$WORK"' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -57,12 +57,14 @@ CONF
 }
 
 # dos_start NAME [ENV...]: DOSBox on $WORK/NAME.conf in the background, without a display or
-# sound device, its clock at DOS_TIME; its log in $WORK/NAME.log.
+# sound device, its log in $WORK/NAME.log. The host's clock is held at DOS_TIME, so the BIOS
+# takes that time of day at boot however long DOSBox takes to start; the emulated clock runs
+# on from there.
 dos_start() {
   local name=$1
   shift
   env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TZ=UTC "$@" \
-    timeout 120 faketime "@$DOS_TIME" dosbox -conf "$WORK/$name.conf" -noconsole \
+    timeout 120 faketime "$(date -u -d "@$DOS_TIME" '+%Y-%m-%d %H:%M:%S')" dosbox -conf "$WORK/$name.conf" -noconsole \
     >"$WORK/$name.log" 2>&1 &
   SESSIONS+=($!)
 }
