@@ -1,7 +1,10 @@
 // The game's test build on DOS: keys come from PROBE.TXT in the current directory instead of
-// the keyboard, and the machine's own output goes to files beside it: FONT.BIN (the ROM font
-// the game draws with), TIME.TXT (the clock at start, in seconds since 1970), WAITn.RAW (the frame memory each time the game waits for a key with
-// none to read, n counting from 0) and STOP.RAW (the frame memory at the script's stop).
+// the keyboard, and what the machine shows goes to files beside it:
+//   FONT.BIN     the ROM font the game draws with
+//   TIME.TXT     the clock at start, in seconds since 1970
+//   VECTOR.TXT   the real vector 1Ch found at start, segment:offset in hexadecimal
+//   WAITn.RAW    the frame memory each time the game waits for a key with none to read
+//   STOP.RAW     the frame memory at the script's stop
 //
 // PROBE.TXT has one line per event, the headless runner's key script in numbers:
 //   w CODE...      at the next wait for a key with none to read
@@ -14,6 +17,8 @@
 
 #include "dos/dos_int.h"
 #include "platform.h"
+
+extern "C" std::uint16_t dos_old_tick_vector[2];  // the real vector 1Ch found at start
 
 namespace {
 
@@ -111,8 +116,14 @@ void stop() {
 void probe_start() {
     write_file("FONT.BIN", bios_font_table(), 1024);
     char line[16];
-    const int length = crt_snprintf(line, sizeof line, "%ld\n", static_cast<long>(crt_time()));
+    int length = crt_snprintf(line, sizeof line, "%ld\n", static_cast<long>(crt_time()));
     if (crt_file* f = crt_fopen("TIME.TXT", "wb")) {
+        crt_fwrite(line, 1, static_cast<std::size_t>(length), f);
+        crt_fclose(f);
+    }
+    length = crt_snprintf(line, sizeof line, "%x:%x\n", dos_old_tick_vector[1],
+                          dos_old_tick_vector[0]);
+    if (crt_file* f = crt_fopen("VECTOR.TXT", "wb")) {
         crt_fwrite(line, 1, static_cast<std::size_t>(length), f);
         crt_fclose(f);
     }
