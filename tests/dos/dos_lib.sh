@@ -27,8 +27,8 @@ for f in "$BUILD/dos/ZANTOR.EXE" "$BUILD/dos/SETUP.EXE" "$BUILD/dos/probe/ZANTOR
   [ -f "$f" ] || fail "$f is missing: the build makes it where g++ can make 16-bit code"
 done
 
-# dos_conf NAME AUTOEXEC [EXTRA_SECTIONS]: writes $WORK/NAME.conf; the autoexec lines end
-# with exit, so DOSBox ends when they are done.
+# dos_conf NAME AUTOEXEC [SOUND_SECTIONS]: writes $WORK/NAME.conf, silent unless sound
+# sections are given; the autoexec lines end with exit, so DOSBox ends when they are done.
 dos_conf() {
   cat >"$WORK/$1.conf" <<CONF
 [sdl]
@@ -45,11 +45,10 @@ frameskip=0
 core=normal
 cputype=auto
 cycles=fixed 20000
-[mixer]
+${3:-[mixer]
 nosound=true
 [speaker]
-pcspeaker=false
-${3:-}
+pcspeaker=false}
 [autoexec]
 $2
 exit
