@@ -45,12 +45,12 @@ floppy: build
 # make dos-floppy  and the 1.44 MB installation floppy build/dos/floppy.img
 # make dos-play    install from that floppy and play in DOSBox (C: is DOS_C, ~/zantor-dos)
 .PHONY: dos dos-floppy dos-play
-dos: build
+dos: test-deps
+	@$(MAKE) --no-print-directory build
 	bash scripts/build_dos.sh $(BUILD)/dos
 
 dos-floppy: dos
 	bash scripts/make_dos_floppy.sh $(BUILD)
 
-dos-play: test-deps
-	@$(MAKE) --no-print-directory dos-floppy
+dos-play: dos-floppy
 	bash scripts/dos_play.sh $(BUILD)
