@@ -73,7 +73,8 @@ void install_stubs() {
     get_real_vector(vector_user_tick, dos_old_tick_vector);
     get_real_vector(vector_ctrl_break, old_break_vector);
     const std::uint16_t cs = code_segment();
-    set_real_vector(vector_user_tick, cs, near_offset(reinterpret_cast<const void*>(dos_tick_stub)));
+    set_real_vector(vector_user_tick, cs,
+                    near_offset(reinterpret_cast<const void*>(dos_tick_stub)));
     set_real_vector(vector_ctrl_break, cs,
                     near_offset(reinterpret_cast<const void*>(dos_break_stub)));
     stubs_installed = true;

@@ -121,8 +121,8 @@ void probe_start() {
         crt_fwrite(line, 1, static_cast<std::size_t>(length), f);
         crt_fclose(f);
     }
-    length = crt_snprintf(line, sizeof line, "%x:%x\n", dos_old_tick_vector[1],
-                          dos_old_tick_vector[0]);
+    length =
+        crt_snprintf(line, sizeof line, "%x:%x\n", dos_old_tick_vector[1], dos_old_tick_vector[0]);
     if (crt_file* f = crt_fopen("VECTOR.TXT", "wb")) {
         crt_fwrite(line, 1, static_cast<std::size_t>(length), f);
         crt_fclose(f);

@@ -55,11 +55,10 @@ inline std::uint8_t far_load_byte(far_cptr base, std::uint16_t offset) {
 inline void far_fill(far_ptr dst, std::uint8_t value, std::uint16_t count) {
     std::uint32_t di = dst.off;
     std::uint32_t cx = count;
-    asm volatile(
-        "pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep stosb %%al, %%es:(%%di)\n\tpopw %%es"
-        : "+D"(di), "+c"(cx)
-        : "a"(value), "r"(dst.seg)
-        : "memory");
+    asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep stosb %%al, %%es:(%%di)\n\tpopw %%es"
+                 : "+D"(di), "+c"(cx)
+                 : "a"(value), "r"(dst.seg)
+                 : "memory");
 }
 
 // A block copy, lowest address first, four bytes a step and the rest one by one.
