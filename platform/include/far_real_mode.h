@@ -24,10 +24,6 @@ struct far_ptr {
     constexpr operator far_cptr() const { return far_cptr(seg, off); }
 };
 
-constexpr bool operator==(far_cptr a, far_cptr b) {
-    return a.seg == b.seg && a.off == b.off;
-}
-
 inline bool far_is_null(far_cptr p) {
     return p.seg == 0 && p.off == 0;
 }

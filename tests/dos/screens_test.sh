@@ -70,5 +70,8 @@ wait Enter
 +3 Right' --ticks 58 --time "$play_time"
 same_screen "$WORK/over/WAIT2.RAW" "game-over banner" 'wait Enter
 wait Down Down Enter' --time "$over_time"
+# The ROM font is not ours: with our own, the runner's title menu is another picture.
+"$BUILD/zantor-headless" --dir "$BUILD/run" --screen-raw "$WORK/own-font.raw" >/dev/null
+! cmp -s "$WORK/own-font.raw" "$WORK/play/WAIT0.RAW" || fail "DOSBox drew the title with our font"
 [ ! -f "$WORK/over/WAIT3.RAW" ] || fail "N at the banner did not end the game"
 echo "ok: DOSBox draws the runner's title menu, difficulty menu, play and game-over banner"
