@@ -3,6 +3,7 @@
 #   OUT/ZANTOR.EXE, OUT/SETUP.EXE          the programs (flat images loaded at 100h)
 #   OUT/probe/ZANTOR.EXE                   the game's test build (keys from a file, frames
 #                                          and the ROM font written to files)
+#   OUT/probe/CRTFILES.EXE                 a test of the runtime's files and formatting
 # The same game/ and setup/ sources as every other build; platform/dos/ is the machine.
 # Never the host's libgcc or libc: their 32-bit code hangs in real mode.
 # Usage: scripts/build_dos.sh [OUT_DIR]  (default build/dos)
@@ -55,6 +56,8 @@ for src in "${platform_sources[@]}" platform/dos/dos_probe.cpp; do
   probe_objs+=("$(compile "$out/probe/obj" "$src" -Iplatform -DZANTOR_DOS_PROBE)")
 done
 link "$out/probe/ZANTOR.EXE" "${game_objs[@]}" "${probe_objs[@]}"
+link "$out/probe/CRTFILES.EXE" "$(compile "$out/probe/obj" tests/dos/crt_files.cpp)" \
+  "${platform_objs[@]}"
 
 for exe in "$out/ZANTOR.EXE" "$out/SETUP.EXE"; do
   echo "$exe: $(stat -c %s "$exe") bytes"

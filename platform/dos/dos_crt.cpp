@@ -61,6 +61,13 @@ void put(sink& out, char c) {
 }
 
 void put_padded(sink& out, const char* text, int length, int width, bool left, char pad) {
+    // Zeros go between a sign and the digits.
+    if (pad == '0' && !left && length > 0 && text[0] == '-') {
+        put(out, '-');
+        ++text;
+        --length;
+        --width;
+    }
     if (!left)
         for (int i = length; i < width; ++i) put(out, pad);
     for (int i = 0; i < length; ++i) put(out, text[i]);
@@ -347,9 +354,14 @@ int crt_remove(const char* path) {
     return dos_call(r).carry ? -1 : 0;
 }
 
-// DOS's rename (56h) refuses an existing name, so the file at `to` is removed first. A failure
-// between the two steps leaves the complete new file under the name `from`.
+// DOS's rename (56h) refuses an existing name, so the file at `to` is removed first, once
+// `from` is known to be there (43h, its attributes). A failure between the two steps leaves
+// the complete new file under the name `from`.
 int crt_rename(const char* from, const char* to) {
+    dos_regs exists;
+    exists.ax = 0x4300;
+    exists.dx = near_offset(from);
+    if (dos_call(exists).carry) return -1;
     crt_remove(to);
     dos_regs r;
     r.ax = 0x5600;
