@@ -12,7 +12,8 @@ SECTIONS
     .text : { KEEP(*(.text.start)) *(.text .text.*) }
     .rodata : { *(.rodata .rodata.*) }
     .data : { *(.data .data.*) }
-    .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+    /* Kept from garbage collection, so that the check below sees any there are. */
+    .init_array : { KEEP(*(.init_array .init_array.* .ctors .ctors.*)) }
     .bss (NOLOAD) : {
         __bss_start = .;
         *(.bss .bss.* COMMON)
