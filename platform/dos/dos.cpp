@@ -149,9 +149,13 @@ void dos_restore_vectors() {
 
 // ---- Video ------------------------------------------------------------------------------
 
+// Some video BIOSes do not keep BP across a mode set, so it is saved around the call.
 void bios_set_video_mode(std::uint8_t mode) {
     std::uint32_t ax = mode;
-    asm volatile("int $0x10" : "+a"(ax) : : "memory", "cc", "ebx", "ecx", "edx", "esi", "edi");
+    asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+                 : "+a"(ax)
+                 :
+                 : "memory", "cc", "ebx", "ecx", "edx", "esi", "edi");
 }
 
 far_ptr bios_frame_memory() {
