@@ -48,3 +48,17 @@ deb:
 	@bash scripts/deps.sh deb
 	@$(MAKE) --no-print-directory build
 	cmake --build $(BUILD) --target deb
+
+# make dos         build build/dos/ZANTOR.EXE and build/dos/SETUP.EXE, 16-bit DOS programs
+# make dos-floppy  and the 1.44 MB installation floppy build/dos/floppy.img
+# make dos-play    install from that floppy and play in DOSBox (C: is DOS_C, ~/zantor-dos)
+.PHONY: dos dos-floppy dos-play
+dos: test-deps
+	@$(MAKE) --no-print-directory build
+	bash scripts/build_dos.sh $(BUILD)/dos
+
+dos-floppy: dos
+	bash scripts/make_dos_floppy.sh $(BUILD)
+
+dos-play: dos-floppy
+	bash scripts/dos_play.sh $(BUILD)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -34,6 +35,7 @@ std::int64_t start_seconds = default_start_seconds;
 std::optional<std::int64_t> script_seconds;  // a script's `time` line, unless --time is given
 std::uint64_t tick_limit = default_tick_limit;
 
+std::vector<std::uint8_t> font;  // --font: another PC's ROM font
 std::vector<script_line> script;
 std::size_t next_line = 0;
 std::uint64_t last_effect = 0;
@@ -99,7 +101,7 @@ void write_outputs() {
     std::fprintf(stderr,
                  "usage: zantor-headless [--dir DIR] [--time S] [--no-alloc] [--ticks N]\n"
                  "       [--keys FILE] [--screen FILE.png] [--screen-raw FILE] [--trace FILE]\n"
-                 "       [--sound FILE] [--video FILE.mp4] [--video-size WxH]\n"
+                 "       [--sound FILE] [--font FILE] [--video FILE.mp4] [--video-size WxH]\n"
                  "       [--video-codec NAME] [--video-audio-codec NAME]\n");
     std::exit(2);
 }
@@ -115,6 +117,14 @@ std::uint64_t parse_count(const std::string& option, const char* text) {
     const unsigned long long v = std::strtoull(text, &end, 10);
     if (!*text || *end || text[0] == '-') usage_error(option + " needs a whole number");
     return v;
+}
+
+void read_font(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) usage_error("cannot read " + path);
+    font.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (font.size() != 1024) usage_error(path + " is not a font of 1024 bytes");
+    pc_set_font(font.data());
 }
 
 }  // namespace
@@ -168,6 +178,8 @@ void platform_start(int argc, char** argv) {
             trace_file = open_output(value());
         else if (option == "--sound")
             sound_file = open_output(value());
+        else if (option == "--font")
+            read_font(value());
         else if (std::string error; video_option(option)) {
             if (!video_set_option(option, value(), error)) usage_error(error);
         } else

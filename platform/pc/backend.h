@@ -45,6 +45,10 @@ bool pc_in_tick_handler();
 void pc_request_break();
 
 std::uint8_t pc_video_mode();
+
+// The 8 x 8 font the BIOS offers (128 glyphs, 8 bytes each), in place of our own; null puts
+// ours back. The glyphs must outlive the program.
+void pc_set_font(const std::uint8_t* glyphs);
 bool pc_user_tick_vector_restored();
 
 // When set, every memory allocation fails.

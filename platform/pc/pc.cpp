@@ -22,6 +22,7 @@ std::uint32_t start_count = 0;
 std::uint64_t delivered = 0;
 bool in_tick_handler = false;
 bool break_pending = false;
+const std::uint8_t* font_table = rom_font_8x8;
 
 bool tick_word_read = false;
 std::uint16_t last_tick_word = 0;
@@ -110,7 +111,11 @@ far_ptr bios_frame_memory() {
 }
 
 far_cptr bios_font_table() {
-    return rom_font_8x8;
+    return font_table;
+}
+
+void pc_set_font(const std::uint8_t* glyphs) {
+    font_table = glyphs ? glyphs : rom_font_8x8;
 }
 
 void far_copy(far_ptr dst, far_cptr src, std::uint16_t count) {
