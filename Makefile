@@ -25,7 +25,7 @@ run: deps
 	cd $(BUILD)/run && ../zantor
 
 test: test-deps
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: test-deps
@@ -40,3 +40,8 @@ clean:
 .PHONY: floppy
 floppy: build
 	bash scripts/make_floppy.sh $(BUILD)
+
+# make web    build the page, build/web/zantor.html (Emscripten; the host build paints its sheet)
+.PHONY: web
+web: build
+	bash scripts/build_web.sh $(BUILD) $(JOBS)
