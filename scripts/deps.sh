@@ -8,8 +8,16 @@ test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth 
   x11-utils openbox imagemagick mtools dosfstools python3 python3-pil python3-numpy sox clang
   libclang-rt-14-dev)
 
+# The page: Emscripten builds it, Chromium plays it in the tests, node and npm drive Chromium.
+test_packages+=(emscripten chromium)
+
 wanted=("${build_packages[@]}")
-if [ "${1:-build}" = test ]; then wanted+=("${test_packages[@]}"); fi
+if [ "${1:-build}" = test ]; then
+  wanted+=("${test_packages[@]}")
+  # A node installed some other way stays: Debian's nodejs and npm cannot be installed over it.
+  command -v node >/dev/null || wanted+=(nodejs)
+  command -v npm >/dev/null || wanted+=(npm)
+fi
 
 missing=()
 for p in "${wanted[@]}"; do
