@@ -228,7 +228,7 @@ var zantor = (function () {
 
   z.started = () => {
     canvas = document.getElementById('screen');
-    context = canvas.getContext('2d', { alpha: false });
+    context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
     try {
       new ResizeObserver((entries) => measure(entries[0])).observe(canvas, {
         box: 'device-pixel-content-box',

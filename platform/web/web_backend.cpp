@@ -62,6 +62,11 @@ EM_JS(double, web_local_day_ms, (), {
 namespace {
 
 constexpr int screen_bytes = frame_w * frame_h;
+// The frame memory is compared in tiles of this size to find what to redraw.
+constexpr int tile_w = 8;
+constexpr int tile_h = 8;
+constexpr int tiles_x = frame_w / tile_w;
+constexpr int tiles_y = frame_h / tile_h;
 // While paused the picture shows at this share of its brightness, in 256ths.
 constexpr std::uint32_t paused_brightness = 96;
 // With a gamepad the page is asked for it this often, as the Gamepad API gives no events.
@@ -123,8 +128,16 @@ void layout(int w, int h) {
     redraw_all = true;
 }
 
+// Draws frame pixels [x0, x1) x [y0, y1) on the canvas and sends them to it.
+void draw(const std::uint32_t (&colours)[256], int x0, int y0, int x1, int y1) {
+    std::uint32_t* origin = pixels.data() + picture.y * canvas_w + picture.x;
+    const picture_rect r = scaler_draw(scaler, shown, colours, origin, canvas_w, x0, y0, x1, y1);
+    web_present(pixels.data(), canvas_w, canvas_h, picture.x + r.x, picture.y + r.y, r.w, r.h);
+}
+
 // Brings the canvas up to date with the frame memory (blank outside the graphics mode), dimmed
-// while the machine is paused. Only the rows and columns that changed are drawn and sent.
+// while the machine is paused. Only runs of changed tiles are drawn and sent: a step moves a
+// few sprites, and what the canvas is given the browser must also composite.
 void refresh_picture() {
     static const std::uint8_t blank[screen_bytes] = {};
     int w = 0;
@@ -133,38 +146,41 @@ void refresh_picture() {
     const std::uint8_t* frame = pc_video_mode() == video_mode_13h ? bios_frame_memory() : blank;
     const bool dimmed = web_paused() != 0;
     if (dimmed != shown_dimmed) redraw_all = true;
-    int x0 = 0;
-    int y0 = 0;
-    int x1 = frame_w;
-    int y1 = frame_h;
-    if (!redraw_all) {
-        y0 = frame_h;
-        y1 = 0;
-        x0 = frame_w;
-        x1 = 0;
-        for (int y = 0; y < frame_h; ++y) {
+    const auto& colours = dimmed ? dimmed_of : colour_of;
+    if (redraw_all) {
+        std::memcpy(shown, frame, screen_bytes);
+        shown_dimmed = dimmed;
+        redraw_all = false;
+        if (picture.w > 0 && picture.h > 0) draw(colours, 0, 0, frame_w, frame_h);
+        return;
+    }
+    for (int ty = 0; ty < tiles_y; ++ty) {
+        bool dirty[tiles_x] = {};
+        bool any = false;
+        for (int y = ty * tile_h; y < (ty + 1) * tile_h; ++y) {
             const std::uint8_t* a = shown + y * frame_w;
             const std::uint8_t* b = frame + y * frame_w;
             if (std::memcmp(a, b, frame_w) == 0) continue;
-            if (y < y0) y0 = y;
-            y1 = y + 1;
-            int l = 0;
-            while (a[l] == b[l]) ++l;
-            int r = frame_w;
-            while (a[r - 1] == b[r - 1]) --r;
-            if (l < x0) x0 = l;
-            if (r > x1) x1 = r;
+            for (int t = 0; t < tiles_x; ++t)
+                if (!dirty[t] && std::memcmp(a + t * tile_w, b + t * tile_w, tile_w) != 0)
+                    dirty[t] = any = true;
         }
-        if (y1 <= y0) return;
+        if (!any) continue;
+        const int y0 = ty * tile_h;
+        const int y1 = y0 + tile_h;
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(shown + y * frame_w, frame + y * frame_w, frame_w);
+        if (picture.w <= 0 || picture.h <= 0) continue;
+        for (int t = 0; t < tiles_x;) {
+            if (!dirty[t]) {
+                ++t;
+                continue;
+            }
+            const int begin = t;
+            while (t < tiles_x && dirty[t]) ++t;
+            draw(colours, begin * tile_w, y0, t * tile_w, y1);
+        }
     }
-    std::memcpy(shown, frame, screen_bytes);
-    shown_dimmed = dimmed;
-    redraw_all = false;
-    if (picture.w <= 0 || picture.h <= 0) return;
-    std::uint32_t* origin = pixels.data() + picture.y * canvas_w + picture.x;
-    const picture_rect r = scaler_draw(scaler, shown, dimmed ? dimmed_of : colour_of, origin,
-                                       canvas_w, x0, y0, x1, y1);
-    web_present(pixels.data(), canvas_w, canvas_h, picture.x + r.x, picture.y + r.y, r.w, r.h);
 }
 
 void take_keys() {
