@@ -128,16 +128,40 @@ void layout(int w, int h) {
     redraw_all = true;
 }
 
-// Draws frame pixels [x0, x1) x [y0, y1) on the canvas and sends them to it.
+// The canvas pixels drawn since they were last sent, as one rectangle: the browser handles one
+// large update more cheaply than many small ones.
+int sent_x0, sent_y0, sent_x1, sent_y1;
+
+// Draws frame pixels [x0, x1) x [y0, y1) on the canvas's pixels.
 void draw(const std::uint32_t (&colours)[256], int x0, int y0, int x1, int y1) {
     std::uint32_t* origin = pixels.data() + picture.y * canvas_w + picture.x;
     const picture_rect r = scaler_draw(scaler, shown, colours, origin, canvas_w, x0, y0, x1, y1);
-    web_present(pixels.data(), canvas_w, canvas_h, picture.x + r.x, picture.y + r.y, r.w, r.h);
+    if (r.w <= 0 || r.h <= 0) return;
+    const int rx = picture.x + r.x;
+    const int ry = picture.y + r.y;
+    if (sent_x1 <= sent_x0) {
+        sent_x0 = rx;
+        sent_y0 = ry;
+        sent_x1 = rx + r.w;
+        sent_y1 = ry + r.h;
+        return;
+    }
+    if (rx < sent_x0) sent_x0 = rx;
+    if (ry < sent_y0) sent_y0 = ry;
+    if (rx + r.w > sent_x1) sent_x1 = rx + r.w;
+    if (ry + r.h > sent_y1) sent_y1 = ry + r.h;
+}
+
+void send() {
+    if (sent_x1 > sent_x0 && sent_y1 > sent_y0)
+        web_present(pixels.data(), canvas_w, canvas_h, sent_x0, sent_y0, sent_x1 - sent_x0,
+                    sent_y1 - sent_y0);
+    sent_x0 = sent_y0 = sent_x1 = sent_y1 = 0;
 }
 
 // Brings the canvas up to date with the frame memory (blank outside the graphics mode), dimmed
-// while the machine is paused. Only runs of changed tiles are drawn and sent: a step moves a
-// few sprites, and what the canvas is given the browser must also composite.
+// while the machine is paused. Only runs of changed tiles are drawn (a step moves a few
+// sprites), and sent to the canvas together.
 void refresh_picture() {
     static const std::uint8_t blank[screen_bytes] = {};
     int w = 0;
@@ -152,6 +176,7 @@ void refresh_picture() {
         shown_dimmed = dimmed;
         redraw_all = false;
         if (picture.w > 0 && picture.h > 0) draw(colours, 0, 0, frame_w, frame_h);
+        send();
         return;
     }
     for (int ty = 0; ty < tiles_y; ++ty) {
@@ -181,6 +206,7 @@ void refresh_picture() {
             draw(colours, begin * tile_w, y0, t * tile_w, y1);
         }
     }
+    send();
 }
 
 void take_keys() {
