@@ -156,16 +156,15 @@ var zantor = (function () {
   // ---- Picture -----------------------------------------------------------------------------
 
   function measure(entry) {
-    let w;
-    let h;
+    // The exact device pixels where the browser gives them; where they disagree with the CSS
+    // size times the ratio (a zoom the browser emulates), the ratio wins.
+    const r = canvas.getBoundingClientRect();
+    let w = Math.round(r.width * devicePixelRatio);
+    let h = Math.round(r.height * devicePixelRatio);
     const box = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (box) {
+    if (box && Math.abs(box.inlineSize - w) <= 1 && Math.abs(box.blockSize - h) <= 1) {
       w = box.inlineSize;
       h = box.blockSize;
-    } else {
-      const r = canvas.getBoundingClientRect();
-      w = Math.round(r.width * devicePixelRatio);
-      h = Math.round(r.height * devicePixelRatio);
     }
     if (w === z.canvasWidth && h === z.canvasHeight) return;
     z.canvasWidth = canvas.width = w;

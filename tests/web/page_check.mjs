@@ -4,7 +4,7 @@
 // EASY and Right moves the player 5 pixels; the audio context waits for the first key and then
 // plays the tune's first tone at 1193182 / 2711 Hz; a hidden page and the Pause key stop the
 // machine, and it carries on without a burst; Esc ends the game with the page saying so and
-// no page error.
+// no page error. At odd sizes and device-pixel ratios the picture is as crisp as the window's.
 //
 // node page_check.mjs BUILD WORK CHROMIUM
 import { execFileSync } from 'node:child_process';
@@ -257,7 +257,60 @@ async function play(label, url, usePad) {
   await context.close();
 }
 
+// At odd sizes and device-pixel ratios the canvas has the screen's own pixels and the picture
+// lies in black bars at 4:3; the middle of every frame pixel shows its colour unmixed.
+async function crisp(width, height, ratio) {
+  const label = `${width} x ${height} CSS px at ${ratio} device px each`;
+  const context = await browser.newContext({ viewport: { width, height },
+    deviceScaleFactor: ratio });
+  const page = await context.newPage();
+  await page.goto(`${origin}/zantor.html?time=${seed}`);
+  const want = Array.from(frames.title);
+  await page.waitForFunction((w) => {
+    if (!window.Module || !Module._web_frame_memory || zantor.firstFrameMs < 0) return false;
+    const m = HEAPU8.subarray(Module._web_frame_memory(), Module._web_frame_memory() + 64000);
+    for (let i = 0; i < 64000; ++i) if (m[i] !== w[i]) return false;
+    return true;
+  }, want);
+  await page.waitForTimeout(200);
+  const result = await page.evaluate((w) => {
+    const c = document.getElementById('screen');
+    const cw = c.width;
+    const ch = c.height;
+    const sized = Math.abs(cw - innerWidth * devicePixelRatio) <= 1 &&
+      Math.abs(ch - innerHeight * devicePixelRatio) <= 1;
+    let pw = cw;
+    let ph = Math.floor((cw * 240) / 320);
+    if (cw * 240 > ch * 320) {
+      ph = ch;
+      pw = Math.floor((ch * 320) / 240);
+    }
+    const px0 = Math.floor((cw - pw) / 2);
+    const py0 = Math.floor((ch - ph) / 2);
+    const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, cw, ch).data.buffer);
+    const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
+    let bad = 0;
+    for (let y = 0; y < 200; ++y)
+      for (let x = 0; x < 320; ++x) {
+        const ox = px0 + Math.floor(((x + 0.5) * pw) / 320);
+        const oy = py0 + Math.floor(((y + 0.5) * ph) / 200);
+        if (px[oy * cw + ox] !== pal[w[y * 320 + x]]) ++bad;
+      }
+    // The bars: the corners outside the picture are black.
+    const black = pal[0];
+    const bars = (px0 === 0 || px[Math.floor(ch / 2) * cw] === black) &&
+      (py0 === 0 || px[Math.floor(cw / 2)] === black);
+    return { sized, bad, bars, cw, ch };
+  }, want);
+  check(result.sized && result.bars && result.bad === 0,
+    `${label}: a canvas of ${result.cw} x ${result.ch}, the picture crisp in its bars ` +
+    `(${result.bad} pixels wrong)`);
+  await context.close();
+}
+
 try {
+  for (const [w, h, r] of [[853, 611, 1.5], [700, 900, 2], [661, 497, 1], [1000, 650, 1.25]])
+    await crisp(w, h, r);
   await play('127.0.0.1, keys', `${origin}/zantor.html?time=${seed}`, false);
   await play('file://, gamepad', `file://${page_file}?time=${seed}`, true);
 } finally {
