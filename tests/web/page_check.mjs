@@ -309,7 +309,9 @@ async function crisp(width, height, ratio) {
 }
 
 try {
-  for (const [w, h, r] of [[853, 611, 1.5], [700, 900, 2], [661, 497, 1], [1000, 650, 1.25]])
+  // The last is larger than the program's first memory: it grows as the canvas does.
+  const sizes = [[853, 611, 1.5], [700, 900, 2], [661, 497, 1], [1000, 650, 1.25], [1600, 1000, 2]];
+  for (const [w, h, r] of sizes)
     await crisp(w, h, r);
   await play('127.0.0.1, keys', `${origin}/zantor.html?time=${seed}`, false);
   await play('file://, gamepad', `file://${page_file}?time=${seed}`, true);
