@@ -246,6 +246,18 @@ async function play(label, url, usePad) {
   await page.waitForFunction((n) => zantor.copies > n + 2, c);
   check(rowsEqual(await memory(), frames.at230), `${label}: Right again moves it to 230`);
 
+  // The page takes the default action only from the keys the game uses.
+  const prevented = await page.evaluate(() => [
+    ['ArrowDown', 'ArrowDown'], ['KeyY', 'y'], ['KeyK', 'K'], ['KeyA', 'a'], ['Tab', 'Tab'],
+    ['F5', 'F5'], ['KeyR', 'r', true],
+  ].map(([code, key, ctrlKey]) => {
+    const e = new KeyboardEvent('keydown', { code, key, ctrlKey: !!ctrlKey, cancelable: true });
+    window.dispatchEvent(e);
+    return e.defaultPrevented;
+  }));
+  check(String(prevented) === 'true,true,true,false,false,false,false',
+    `${label}: the default action is prevented for Down, y and K only (${prevented})`);
+
   await press('Escape', 1);
   const ended = await page.waitForFunction(() => zantor.ended, null, { timeout: 5000 })
     .then(() => true, () => false);
