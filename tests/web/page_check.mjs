@@ -155,6 +155,25 @@ async function play(label, url, usePad) {
   await page.keyboard.press('Shift');
   await shows('title');
   if (usePad) await page.evaluate(() => { window.testPad.plugged = true; });
+  else {
+    // Alt+Enter and the button toggle fullscreen, and give the game no key.
+    const full = () => page.evaluate(() => !!document.fullscreenElement);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 2000 })
+      .catch(() => {});
+    const on = await full();
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 2000 })
+      .catch(() => {});
+    const off = !(await full());
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 2000 })
+      .catch(() => {});
+    const button = await full();
+    await page.keyboard.press('Alt+Enter');
+    check(on && off && button, `${label}: Alt+Enter and the Fullscreen button toggle fullscreen`);
+    await shows('title');
+  }
   await press('ArrowDown', 13);
   await shows('exit');
   await page.waitForFunction(() => window.heard.length > window.rate * 0.3, null,
