@@ -25,7 +25,7 @@ run: deps
 	cd $(BUILD)/run && ../zantor
 
 test: test-deps
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: test-deps
@@ -33,6 +33,7 @@ bench: test-deps
 	$(BUILD)/cmake/bench/zantor_bench
 	bash bench/window_bench.sh $(BUILD)
 	bash bench/video_bench.sh $(BUILD)
+	bash bench/web_bench.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
@@ -62,3 +63,8 @@ dos-floppy: dos
 
 dos-play: dos-floppy
 	bash scripts/dos_play.sh $(BUILD)
+
+# make web    build the page, build/web/zantor.html (Emscripten; the host build paints its sheet)
+.PHONY: web
+web: build
+	bash scripts/build_web.sh $(BUILD) $(JOBS)

@@ -11,10 +11,18 @@ test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth 
   clang libclang-rt-14-dev lintian desktop-file-utils appstream dosbox faketime g++-multilib)
 deb_packages=(dpkg-dev binutils)
 
+# The page: Emscripten builds it, Chromium plays it in the tests, node and npm drive Chromium.
+test_packages+=(emscripten chromium)
+
 wanted=("${build_packages[@]}")
 case "${1:-build}" in
   deb) wanted+=("${deb_packages[@]}") ;;
-  test) wanted+=("${deb_packages[@]}" "${test_packages[@]}") ;;
+  test)
+    wanted+=("${deb_packages[@]}" "${test_packages[@]}")
+    # A node installed some other way stays: Debian's nodejs and npm cannot be installed over it.
+    command -v node >/dev/null || wanted+=(nodejs)
+    command -v npm >/dev/null || wanted+=(npm)
+    ;;
 esac
 
 missing=()

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The page against the window game, in one run: the size of the page, the time from loading
+# (or starting) to the first picture, and the CPU share while a game plays (all of Chromium's
+# processes for the page, headless; the window game on Xvfb with its sound to a file).
+# Usage: bash bench/web_bench.sh [BUILD_DIR] [SECONDS]   (default build, 30 seconds)
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../tests/scripts/window_lib.sh" "${1:-$here/../build}" "$here/.."
+seconds=${2:-30}
+SEED=946728391 # the untouched game lasts 64 seconds
+chromium=$(command -v chromium || true)
+[ -n "$chromium" ] || fail "needs chromium (bash scripts/deps.sh test)"
+bash "$here/../scripts/build_web.sh" "$BUILD" 4 >/dev/null
+if [ ! -d "$BUILD/web-test/node_modules/playwright-core" ]; then
+  mkdir -p "$BUILD/web-test"
+  cp "$here/../tests/web/package.json" "$here/../tests/web/.npmrc" "$BUILD/web-test/"
+  (cd "$BUILD/web-test" && npm install --no-audit --no-fund >/dev/null)
+fi
+
+echo "Loading the page 5 times, then playing for $seconds s in a 960 x 720 page..."
+node "$here/web_page.mjs" "$BUILD" "$chromium" "$seconds" "$SEED" 5 >"$WORK/page.txt"
+page() { sed -n "s/^$1 //p" "$WORK/page.txt"; }
+
+echo "Playing for $seconds s in a 960 x 720 window on Xvfb..."
+start_x 1280x1024
+start_game ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$WORK/window.log" SDL_AUDIODRIVER=disk \
+  SDL_DISKAUDIOFILE="$WORK/window.raw"
+keys Return Return
+sleep 0.5
+cpu0=$(cpu_ticks)
+t0=$(date +%s%N)
+sleep "$seconds"
+cpu1=$(cpu_ticks)
+t1=$(date +%s%N)
+kill -TERM "$GAME_PID"
+wait_game 5
+window_cpu=$(awk -v c=$((cpu1 - cpu0)) -v hz="$(getconf CLK_TCK)" -v w=$((t1 - t0)) \
+  'BEGIN { printf "%.2f", 100 * c / hz / (w / 1e9) }')
+window_first=$(awk '$1 == "show" { printf "%.0f", $2 / 1e6; exit }' "$WORK/window.log")
+size=$(stat -c %s "$BUILD/web/zantor.html")
+
+echo
+printf '%-34s %12s %12s\n' "" "page" "window"
+printf '%-34s %9s KB %12s\n' "size (goal under 250 KB)" "$((size / 1024))" "-"
+printf '%-34s %9s ms %9s ms\n' "first frame (goal within 150 ms)" "$(page first_frame_ms)" \
+  "$window_first"
+printf '%-34s %10s %% %10s %%\n' "CPU playing, of one core (goal 5)" "$(page cpu_percent)" \
+  "$window_cpu"
+printf '%-34s %12s\n' "page steps per second (18.21)" "$(page steps_per_second)"

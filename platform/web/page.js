@@ -1,0 +1,271 @@
+// The page around the game: its clock (which stops while the machine is paused), the keys on
+// their way to the keyboard buffer, the canvas, the gamepad, the pause and the audio context.
+// The backend (web_backend.cpp) asks this object for all of them.
+var zantor = (function () {
+  const z = {
+    keys: [], // key codes not yet taken by the game, ascii | scan << 8
+    resized: true,
+    canvasWidth: 0,
+    canvasHeight: 0,
+    copies: 0, // block copies into the frame memory: the game's steps
+    lastCopyTick: -1,
+    firstFrameMs: -1, // performance.now() at the first picture drawn
+    ended: false,
+    endStatus: -1,
+    audio: null,
+  };
+  let wake = null;
+  let userPaused = false;
+  let hidden = document.visibilityState === 'hidden';
+  const startMs = performance.now();
+  let pausedAt = hidden ? startMs : 0;
+  let pausedTotal = 0;
+  let audioUnlocked = false;
+  let canvas = null;
+  let context = null;
+
+  z.paused = () => userPaused || hidden;
+  z.elapsed = () => (z.paused() ? pausedAt : performance.now()) - startMs - pausedTotal;
+
+  function wakeGame() {
+    const w = wake;
+    wake = null;
+    if (w) w();
+  }
+
+  z.sleep = (untilMs) =>
+    new Promise((resolve) => {
+      wake = resolve;
+      // Timers count whole milliseconds: rounded up, so the game never wakes just short of
+      // its deadline only to sleep again.
+      if (untilMs >= 0) setTimeout(wakeGame, Math.max(0, Math.ceil(untilMs - z.elapsed())));
+    });
+
+  z.takeKey = () => (z.keys.length ? z.keys.shift() : -1);
+
+  // ---- Pause -------------------------------------------------------------------------------
+
+  function setPaused(user, tabHidden) {
+    const was = z.paused();
+    userPaused = user;
+    hidden = tabHidden;
+    const now = z.paused();
+    if (now === was) return;
+    if (now) pausedAt = performance.now();
+    else pausedTotal += performance.now() - pausedAt;
+    document.title = now ? 'ZANTOR (paused)' : 'ZANTOR';
+    if (z.audio && audioUnlocked) {
+      if (now) z.audio.suspend();
+      else z.audio.resume();
+    }
+    wakeGame();
+  }
+  z.togglePause = () => {
+    if (!z.ended) setPaused(!userPaused, hidden);
+  };
+  document.addEventListener('visibilitychange', () =>
+    setPaused(userPaused, document.visibilityState === 'hidden'));
+
+  // ---- Keys --------------------------------------------------------------------------------
+
+  // The keys that give no character, as the BIOS codes them: [ascii, scan, the game uses it].
+  const special = {
+    Enter: [13, 0x1c, true], NumpadEnter: [13, 0x1c, true], Escape: [27, 0x01, true],
+    ArrowUp: [0, 72, true], ArrowDown: [0, 80, true], ArrowLeft: [0, 75, true],
+    ArrowRight: [0, 77, true], Backspace: [8, 0x0e, false], Tab: [9, 0x0f, false],
+    Home: [0, 71, false], End: [0, 79, false], PageUp: [0, 73, false], PageDown: [0, 81, false],
+    Insert: [0, 82, false], Delete: [0, 83, false],
+    F1: [0, 59, false], F2: [0, 60, false], F3: [0, 61, false], F4: [0, 62, false],
+    F5: [0, 63, false], F6: [0, 64, false], F7: [0, 65, false], F8: [0, 66, false],
+    F9: [0, 67, false], F10: [0, 68, false],
+  };
+  // Characters the game reads: the answers to its prompt, and the capitals whose codes are
+  // those of the arrow keys.
+  const usedCharacters = 'YyNnHKMP';
+
+  function keyOf(e) {
+    // Arrows, Enter and Esc by their place on the keyboard; the keypad's arrows (Num Lock
+    // off) by what they mean.
+    const s = special[e.code] || (e.code.startsWith('Numpad') && special[e.key]);
+    if (s) return { code: s[0] | (s[1] << 8), used: s[2] };
+    if (e.key.length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey) {
+      const c = e.key.charCodeAt(0);
+      if (c >= 32 && c < 127) return { code: c, used: usedCharacters.includes(e.key) };
+    }
+    return null;
+  }
+
+  function unlockAudio() {
+    if (audioUnlocked || !z.audio) return;
+    audioUnlocked = true;
+    if (!z.paused()) z.audio.resume();
+  }
+
+  window.addEventListener('keydown', (e) => {
+    if (e.code === 'Pause') {
+      e.preventDefault();
+      if (!e.repeat) z.togglePause();
+      return;
+    }
+    if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
+      e.preventDefault();
+      if (!e.repeat) toggleFullscreen();
+      return;
+    }
+    if (e.ctrlKey || e.metaKey) return; // the browser's shortcuts
+    unlockAudio();
+    const k = keyOf(e);
+    if (!k) return;
+    if (k.used) e.preventDefault();
+    if (z.paused() || z.ended) return;
+    // Repeats come at the system's pace and go in like presses, as on the PC.
+    z.keys.push(k.code);
+    wakeGame();
+  });
+  window.addEventListener('pointerdown', unlockAudio);
+
+  // ---- Gamepad -----------------------------------------------------------------------------
+
+  // The standard mapping's buttons, in the backend's order: up, down, left, right, A, Start,
+  // B, Back, Y, Guide.
+  const padButtons = [12, 13, 14, 15, 0, 9, 1, 8, 3, 16];
+  z.pad = (xPtr, yPtr) => {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    let pad = null;
+    for (const p of pads || []) {
+      if (p && p.connected !== false) {
+        pad = p;
+        break;
+      }
+    }
+    if (!pad) return -1;
+    let bits = 0;
+    padButtons.forEach((index, bit) => {
+      const b = pad.buttons[index];
+      if (b && (b.pressed || b.value > 0.5)) bits |= 1 << bit;
+    });
+    const axis = (i) => {
+      const v = pad.axes[i] || 0;
+      return Math.max(-32768, Math.min(32767, Math.round(v * 32767)));
+    };
+    HEAP32[xPtr >> 2] = axis(0);
+    HEAP32[yPtr >> 2] = axis(1);
+    return bits;
+  };
+
+  // ---- Picture -----------------------------------------------------------------------------
+
+  function measure(entry) {
+    // The exact device pixels where the browser gives them; where they disagree with the CSS
+    // size times the ratio (a zoom the browser emulates), the ratio wins.
+    const r = canvas.getBoundingClientRect();
+    let w = Math.round(r.width * devicePixelRatio);
+    let h = Math.round(r.height * devicePixelRatio);
+    const box = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (box && Math.abs(box.inlineSize - w) <= 1 && Math.abs(box.blockSize - h) <= 1) {
+      w = box.inlineSize;
+      h = box.blockSize;
+    }
+    if (w === z.canvasWidth && h === z.canvasHeight) return;
+    z.canvasWidth = canvas.width = w;
+    z.canvasHeight = canvas.height = h;
+    z.resized = true;
+    wakeGame();
+  }
+
+  z.present = (pixels, w, h, x, y, rw, rh) => {
+    if (w !== canvas.width || h !== canvas.height || rw <= 0 || rh <= 0) return;
+    const data = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4);
+    context.putImageData(new ImageData(data, w, h), 0, 0, x, y, rw, rh);
+    if (z.firstFrameMs < 0) z.firstFrameMs = performance.now();
+  };
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(() => {});
+  }
+
+  z.frameCopied = (tick) => {
+    z.copies++;
+    z.lastCopyTick = tick;
+  };
+
+  z.fixedTime = () => {
+    const t = new URLSearchParams(location.search).get('time');
+    return t !== null && /^\d+$/.test(t) ? Number(t) : -1;
+  };
+
+  // ---- Sound -------------------------------------------------------------------------------
+
+  // The speaker's samples come from the backend's synthesis, asked for on the clock of the
+  // machine so that each change sounds at the sample of its tick.
+  function openAudio() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    try {
+      const audio = new Context({ latencyHint: 'interactive' });
+      const node = audio.createScriptProcessor(1024, 1, 1);
+      node.onaudioprocess = (e) => {
+        const out = e.outputBuffer.getChannelData(0);
+        const at = Module._web_audio_fill(out.length, z.elapsed());
+        if (!at) {
+          out.fill(0);
+        } else {
+          const samples = HEAP16.subarray(at >> 1, (at >> 1) + out.length);
+          for (let i = 0; i < out.length; ++i) out[i] = samples[i] / 32768;
+        }
+        if (z.audioTap) z.audioTap(out, audio.sampleRate);
+      };
+      node.connect(audio.destination);
+      Module._web_audio_start(audio.sampleRate);
+      z.audio = audio;
+      z.audioNode = node;
+    } catch (err) {
+      z.audio = null; // no sound on this browser: the game plays on in silence
+    }
+  }
+
+  // ---- Start and end -----------------------------------------------------------------------
+
+  z.started = () => {
+    canvas = document.getElementById('screen');
+    // A low-latency canvas reaches the screen without a full trip through the page's
+    // compositor: the picture shows sooner, and each step costs the browser about half.
+    context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+    try {
+      new ResizeObserver((entries) => measure(entries[0])).observe(canvas, {
+        box: 'device-pixel-content-box',
+      });
+    } catch (err) {
+      new ResizeObserver(() => measure(null)).observe(canvas);
+    }
+    measure(null);
+    const button = document.getElementById('fullscreen');
+    if (button)
+      button.addEventListener('click', () => {
+        button.blur(); // the keys stay the game's
+        toggleFullscreen();
+      });
+    document.title = z.paused() ? 'ZANTOR (paused)' : 'ZANTOR';
+    openAudio();
+  };
+
+  z.end = (status) => {
+    z.ended = true;
+    z.endStatus = status;
+    userPaused = false;
+    // Let the last change (normally the silence that ends the music) play, then close.
+    if (z.audio) setTimeout(() => z.audio.close(), 150);
+    document.title = 'ZANTOR';
+    const box = document.getElementById('ended');
+    if (box) box.hidden = false;
+    const again = document.getElementById('again');
+    if (again) {
+      again.addEventListener('click', () => location.reload());
+      again.focus();
+    }
+    return new Promise(() => {}); // the program never runs again
+  };
+
+  return z;
+})();

@@ -1,0 +1,360 @@
+// The page backend: the frame memory on a canvas at the 4:3 shape of a monitor of the time,
+// the page's clock, the keyboard and gamepads, and the speaker through the page's audio.
+//
+// The game's control flow stays blocking: a wait hands the browser back its thread (the build
+// uses Asyncify) and carries on at the tick's deadline, or at once when a key arrives. The page
+// itself (platform/web/page.js) keeps the clock, the keys, the pause and the audio context; the
+// functions below ask it for them.
+//
+// Settings for developers only, read from the page's address (the game has none):
+//   ?time=S  the clock reads S seconds since 1970 at start, as the headless runner's --time S,
+//            so the same keys make the runner's frames.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "audio/speaker_stream.h"
+#include "common/palette.h"
+#include "pc/backend.h"
+#include "pc/keyboard.h"
+#include "pc/pad_keys.h"
+#include "pc/tick_clock.h"
+#include "platform.h"
+#include "video/scaler.h"
+
+// ---- What the page offers (page.js keeps the state behind these) ----------------------------
+
+// Milliseconds the machine has run: time while it was paused does not count.
+EM_JS(double, web_elapsed_ms, (), { return zantor.elapsed(); });
+EM_JS(int, web_paused, (), { return zantor.paused() ? 1 : 0; });
+// The next key as ascii | scan << 8, or -1.
+EM_JS(int, web_take_key, (), { return zantor.takeKey(); });
+EM_JS(int, web_keys_waiting, (), { return zantor.keys.length > 0 ? 1 : 0; });
+// The canvas's size in device pixels when it changed since the last call, else 0.
+EM_JS(int, web_canvas_resized, (int* w, int* h), {
+    if (!zantor.resized) return 0;
+    zantor.resized = false;
+    HEAP32[w >> 2] = zantor.canvasWidth;
+    HEAP32[h >> 2] = zantor.canvasHeight;
+    return 1;
+});
+EM_JS(void, web_present, (const std::uint32_t* pixels, int w, int h, int x, int y, int rw, int rh),
+      { zantor.present(pixels, w, h, x, y, rw, rh); });
+// Sleeps until the machine's clock reaches `until_ms`, or until woken by a key, a resize or a
+// change of pause; a negative time sleeps until woken.
+EM_ASYNC_JS(void, web_sleep, (double until_ms), { await zantor.sleep(until_ms); });
+EM_ASYNC_JS(void, web_end, (int status), { await zantor.end(status); });
+EM_JS(void, web_started, (), { zantor.started(); });
+EM_JS(void, web_frame_copied, (double tick), { zantor.frameCopied(tick); });
+// The first gamepad's buttons as bits in pad_button order, and its left stick; -1 with none.
+EM_JS(int, web_pad, (int* x, int* y), { return zantor.pad(x, y); });
+EM_JS(void, web_toggle_pause, (), { zantor.togglePause(); });
+EM_JS(double, web_wall_seconds, (), { return Date.now() / 1000; });
+EM_JS(double, web_fixed_time, (), { return zantor.fixedTime(); });
+EM_JS(double, web_local_day_ms, (), {
+    const d = new Date();
+    return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 +
+           d.getMilliseconds();
+});
+
+namespace {
+
+constexpr int screen_bytes = frame_w * frame_h;
+// The frame memory is compared in tiles of this size to find what to redraw.
+constexpr int tile_w = 8;
+constexpr int tile_h = 8;
+constexpr int tiles_x = frame_w / tile_w;
+constexpr int tiles_y = frame_h / tile_h;
+// While paused the picture shows at this share of its brightness, in 256ths.
+constexpr std::uint32_t paused_brightness = 96;
+// With a gamepad the page is asked for it this often, as the Gamepad API gives no events.
+constexpr double pad_poll_ms = 16;
+
+frame_scaler scaler;
+std::uint32_t colour_of[256];  // palette index to RGBA as the canvas stores it
+std::uint32_t dimmed_of[256];
+std::vector<std::uint32_t> pixels;
+int canvas_w = 0;
+int canvas_h = 0;
+picture_rect picture{0, 0, 0, 0};
+std::uint8_t shown[screen_bytes];
+bool redraw_all = true;
+bool shown_dimmed = false;
+
+std::int64_t start_seconds = 0;
+bool fixed_time = false;
+
+speaker_stream stream;
+bool audio_open = false;
+std::int16_t audio_out[synth_block];
+
+bool pad_present = false;
+int pad_buttons = 0;
+std::int16_t pad_x = 0;
+std::int16_t pad_y = 0;
+
+std::uint64_t elapsed_ns() {
+    return static_cast<std::uint64_t>(web_elapsed_ms() * 1e6);
+}
+
+std::uint32_t rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return 0xFF000000u | static_cast<std::uint32_t>(b) << 16 | static_cast<std::uint32_t>(g) << 8 |
+           r;
+}
+
+void make_colours() {
+    for (int i = 0; i < 256; ++i) {
+        const auto& v = vga_default_palette[static_cast<std::size_t>(i)];
+        const std::uint8_t r = dac_to_8bit(v[0]);
+        const std::uint8_t g = dac_to_8bit(v[1]);
+        const std::uint8_t b = dac_to_8bit(v[2]);
+        colour_of[i] = rgba(r, g, b);
+        const auto dim = [](std::uint8_t c) {
+            return static_cast<std::uint8_t>(c * paused_brightness / 256);
+        };
+        dimmed_of[i] = rgba(dim(r), dim(g), dim(b));
+    }
+}
+
+void layout(int w, int h) {
+    canvas_w = w > 0 ? w : 0;
+    canvas_h = h > 0 ? h : 0;
+    pixels.assign(static_cast<std::size_t>(canvas_w) * static_cast<std::size_t>(canvas_h),
+                  rgba(0, 0, 0));
+    picture = fit_picture(canvas_w, canvas_h);
+    scaler_layout(scaler, picture.w, picture.h);
+    redraw_all = true;
+}
+
+// The canvas pixels drawn since they were last sent, as one rectangle: the browser handles one
+// large update more cheaply than many small ones.
+int sent_x0, sent_y0, sent_x1, sent_y1;
+
+// Draws frame pixels [x0, x1) x [y0, y1) on the canvas's pixels.
+void draw(const std::uint32_t (&colours)[256], int x0, int y0, int x1, int y1) {
+    std::uint32_t* origin = pixels.data() + picture.y * canvas_w + picture.x;
+    const picture_rect r = scaler_draw(scaler, shown, colours, origin, canvas_w, x0, y0, x1, y1);
+    if (r.w <= 0 || r.h <= 0) return;
+    const int rx = picture.x + r.x;
+    const int ry = picture.y + r.y;
+    if (sent_x1 <= sent_x0) {
+        sent_x0 = rx;
+        sent_y0 = ry;
+        sent_x1 = rx + r.w;
+        sent_y1 = ry + r.h;
+        return;
+    }
+    if (rx < sent_x0) sent_x0 = rx;
+    if (ry < sent_y0) sent_y0 = ry;
+    if (rx + r.w > sent_x1) sent_x1 = rx + r.w;
+    if (ry + r.h > sent_y1) sent_y1 = ry + r.h;
+}
+
+void send() {
+    if (sent_x1 > sent_x0 && sent_y1 > sent_y0)
+        web_present(pixels.data(), canvas_w, canvas_h, sent_x0, sent_y0, sent_x1 - sent_x0,
+                    sent_y1 - sent_y0);
+    sent_x0 = sent_y0 = sent_x1 = sent_y1 = 0;
+}
+
+// Brings the canvas up to date with the frame memory (blank outside the graphics mode), dimmed
+// while the machine is paused. Only runs of changed tiles are drawn (a step moves a few
+// sprites), and sent to the canvas together.
+void refresh_picture() {
+    static const std::uint8_t blank[screen_bytes] = {};
+    int w = 0;
+    int h = 0;
+    if (web_canvas_resized(&w, &h)) layout(w, h);
+    const std::uint8_t* frame = pc_video_mode() == video_mode_13h ? bios_frame_memory() : blank;
+    const bool dimmed = web_paused() != 0;
+    if (dimmed != shown_dimmed) redraw_all = true;
+    const auto& colours = dimmed ? dimmed_of : colour_of;
+    if (redraw_all) {
+        std::memcpy(shown, frame, screen_bytes);
+        shown_dimmed = dimmed;
+        redraw_all = false;
+        if (picture.w > 0 && picture.h > 0) draw(colours, 0, 0, frame_w, frame_h);
+        send();
+        return;
+    }
+    for (int ty = 0; ty < tiles_y; ++ty) {
+        bool dirty[tiles_x] = {};
+        bool any = false;
+        for (int y = ty * tile_h; y < (ty + 1) * tile_h; ++y) {
+            const std::uint8_t* a = shown + y * frame_w;
+            const std::uint8_t* b = frame + y * frame_w;
+            if (std::memcmp(a, b, frame_w) == 0) continue;
+            for (int t = 0; t < tiles_x; ++t)
+                if (!dirty[t] && std::memcmp(a + t * tile_w, b + t * tile_w, tile_w) != 0)
+                    dirty[t] = any = true;
+        }
+        if (!any) continue;
+        const int y0 = ty * tile_h;
+        const int y1 = y0 + tile_h;
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(shown + y * frame_w, frame + y * frame_w, frame_w);
+        if (picture.w <= 0 || picture.h <= 0) continue;
+        for (int t = 0; t < tiles_x;) {
+            if (!dirty[t]) {
+                ++t;
+                continue;
+            }
+            const int begin = t;
+            while (t < tiles_x && dirty[t]) ++t;
+            draw(colours, begin * tile_w, y0, t * tile_w, y1);
+        }
+    }
+    send();
+}
+
+void take_keys() {
+    for (int k = web_take_key(); k >= 0; k = web_take_key())
+        keyboard_push(static_cast<std::uint8_t>(k & 0xFF), static_cast<std::uint8_t>(k >> 8));
+}
+
+// Tells the shared controller code what changed on the first gamepad since the last look.
+void take_pad(bool paused) {
+    int x = 0;
+    int y = 0;
+    const int buttons = web_pad(&x, &y);
+    pad_present = buttons >= 0;
+    const int now_buttons = buttons >= 0 ? buttons : 0;
+    const std::uint64_t now = elapsed_ns();
+    const int changed = now_buttons ^ pad_buttons;
+    pad_buttons = now_buttons;
+    const int guide = 1 << static_cast<int>(pad_button::guide);
+    if (paused) {
+        // Nothing reaches the game while paused; Guide still resumes.
+        if (changed & now_buttons & guide) web_toggle_pause();
+        return;
+    }
+    for (int b = 0; b <= static_cast<int>(pad_button::guide); ++b) {
+        const int bit = 1 << b;
+        if (!(changed & bit)) continue;
+        const auto button = static_cast<pad_button>(b);
+        if (now_buttons & bit) {
+            if (pad_press(button, now)) web_toggle_pause();
+        } else {
+            pad_release(button, now);
+        }
+    }
+    const auto sx = static_cast<std::int16_t>(x);
+    const auto sy = static_cast<std::int16_t>(y);
+    if (sx != pad_x || sy != pad_y) pad_stick(sx, sy, now);
+    pad_x = sx;
+    pad_y = sy;
+    pad_repeat(now);
+}
+
+// While the machine is paused nothing runs: no tick is counted, no step is taken, no key
+// reaches the game. The picture shows dimmed until it resumes.
+void hold_while_paused() {
+    if (!web_paused()) return;
+    pad_reset();
+    while (web_paused()) {
+        refresh_picture();
+        web_sleep(pad_present ? web_elapsed_ms() + pad_poll_ms : -1);
+        take_pad(true);
+    }
+    // Whatever the pad holds now counts from here, not from before the pause.
+    take_pad(true);
+    refresh_picture();
+}
+
+}  // namespace
+
+// The page's audio asks for `frames` samples, `now_ms` on the machine's clock.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::int16_t* web_audio_fill(int frames, double now_ms) {
+    if (!audio_open) return nullptr;
+    if (frames > synth_block) frames = synth_block;
+    stream_fill(stream, audio_out, frames, static_cast<std::uint64_t>(now_ms * 1e6));
+    return audio_out;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_audio_start(int sample_rate) {
+    stream_start(stream, sample_rate);
+    audio_open = true;
+}
+
+// For the page's tests: the frame memory as the game left it.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_frame_memory() {
+    return bios_frame_memory();
+}
+
+// For the page's tests: the default palette as the canvas shows it, 256 RGBA words.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint32_t* web_palette() {
+    return colour_of;
+}
+
+void platform_start(int, char**) {
+    make_colours();
+    const double fixed = web_fixed_time();
+    // The BIOS counts ticks from the midnight of the PC's clock: local midnight for the real
+    // clock, and for a fixed time the midnight the headless runner counts from.
+    std::uint64_t day_ns = 0;
+    if (fixed >= 0) {
+        fixed_time = true;
+        start_seconds = static_cast<std::int64_t>(fixed);
+        day_ns = static_cast<std::uint64_t>(((start_seconds % 86400) + 86400) % 86400) * ns_per_s;
+    } else {
+        start_seconds = static_cast<std::int64_t>(web_wall_seconds());
+        day_ns = static_cast<std::uint64_t>(web_local_day_ms() * 1e6);
+    }
+    pc_set_start_count(static_cast<std::uint32_t>(ticks_at(day_ns)));
+    web_started();
+}
+
+std::uint64_t backend_clock_ticks() {
+    return ticks_at(elapsed_ns());
+}
+
+void backend_poll() {
+    hold_while_paused();
+    take_keys();
+    take_pad(false);
+    refresh_picture();
+}
+
+void backend_wait(std::uint64_t tick, bool) {
+    const std::uint64_t deadline = ns_of_tick(tick);
+    if (elapsed_ns() >= deadline || web_keys_waiting() || web_paused()) return;
+    double until = static_cast<double>(deadline) / 1e6;
+    if (pad_present) {
+        const std::uint64_t repeat = pad_repeat(elapsed_ns());
+        const double soonest = web_elapsed_ms() + pad_poll_ms;
+        if (soonest < until) until = soonest;
+        if (repeat != UINT64_MAX && static_cast<double>(repeat) / 1e6 < until)
+            until = static_cast<double>(repeat) / 1e6;
+    }
+    web_sleep(until);
+}
+
+void backend_video_mode_set(std::uint8_t) {
+    redraw_all = true;
+}
+
+void backend_frame_copied() {
+    web_frame_copied(static_cast<double>(backend_clock_ticks()));
+}
+
+void backend_speaker_changed(const speaker_state& state) {
+    if (!audio_open) return;
+    // A tick handler's writes belong to the moment of its tick, however late the program got
+    // round to running it.
+    const std::uint64_t now = elapsed_ns();
+    const std::uint64_t at = pc_in_tick_handler() ? ns_of_tick(pc_ticks_delivered()) : now;
+    stream_push(stream, state, at < now ? at : now, now);
+}
+
+std::int64_t backend_time_seconds() {
+    if (fixed_time) return start_seconds + static_cast<std::int64_t>(elapsed_ns() / ns_per_s);
+    return static_cast<std::int64_t>(web_wall_seconds());
+}
+
+void backend_exit(int status) {
+    refresh_picture();
+    // The page says the game has ended and offers another; the program never runs again.
+    for (;;) web_end(status);
+}

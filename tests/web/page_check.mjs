@@ -1,0 +1,357 @@
+// The page in a real Chromium, played as a player plays it, once over 127.0.0.1 with the
+// keyboard and once from file:// with a gamepad: the menus on the canvas are the headless
+// runner's frames for the same keys, pixel for pixel and crisp; Enter, Enter starts a game on
+// EASY and Right moves the player 5 pixels; the audio context waits for the first key and then
+// plays the tune's first tone at 1193182 / 2711 Hz; a hidden page and the Pause key stop the
+// machine, and it carries on without a burst; Esc ends the game with the page saying so and
+// no page error. At odd sizes and device-pixel ratios the picture is as crisp as the window's.
+//
+// node page_check.mjs BUILD WORK CHROMIUM
+import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+
+const [build, work, chromiumPath] = process.argv.slice(2);
+const require = createRequire(path.join(build, 'web-test', 'package.json'));
+const { chromium } = require('playwright-core');
+
+const seed = 946728000;
+const page_file = path.join(build, 'web', 'zantor.html');
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+// The headless runner's frame memory for a key script, as 64000 palette indices.
+function runner(name, script, ...options) {
+  const keys = path.join(work, `${name}.keys`);
+  const raw = path.join(work, `${name}.raw`);
+  fs.writeFileSync(keys, script);
+  execFileSync(path.join(build, 'zantor-headless'), ['--dir', path.join(build, 'run'),
+    '--time', String(seed), '--keys', keys, '--screen-raw', raw, ...options]);
+  return fs.readFileSync(raw);
+}
+const frames = {
+  title: runner('title', ''),
+  exit: runner('exit', 'wait Down\n'),
+  back: runner('back', 'wait Down\nwait Up\n'),
+  difficulty: runner('difficulty', 'wait Down\nwait Up\nwait Enter\n'),
+  at220: runner('at220', 'wait Enter\nwait Enter\n', '--ticks', '12'),
+  at225: runner('at225', 'wait Enter\nwait Enter\n10 Right\n', '--ticks', '12'),
+  at230: runner('at230', 'wait Enter\nwait Enter\n10 Right Right\n', '--ticks', '12'),
+};
+// The rows the player's sprite lies on: where a game differs from itself moved once.
+const playerRows = [];
+for (let y = 0; y < 200; ++y) {
+  const a = frames.at220.subarray(y * 320, y * 320 + 320);
+  if (!a.equals(frames.at225.subarray(y * 320, y * 320 + 320))) playerRows.push(y);
+}
+check(playerRows.length > 0, `the runner's player lies on rows ${playerRows[0]}..${playerRows.at(-1)}`);
+
+// A static server of our own for the one file.
+const server = http.createServer((req, res) => {
+  if (new URL(req.url, 'http://x').pathname !== '/zantor.html') {
+    res.writeHead(req.url === '/favicon.ico' ? 204 : 404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': 'text/html' });
+  res.end(fs.readFileSync(page_file));
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+// A gamepad the test holds (the standard mapping), and the tab's visibility as the test sets it:
+// the page sees them through the browser's own interfaces.
+function stubs() {
+  const pad = {
+    id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    axes: [0, 0, 0, 0],
+  };
+  window.testPad = {
+    plugged: false,
+    set(index, down) {
+      pad.buttons[index] = { pressed: down, touched: down, value: down ? 1 : 0 };
+    },
+  };
+  navigator.getGamepads = () => [window.testPad.plugged ? pad : null, null, null, null];
+  let visibility = 'visible';
+  Object.defineProperty(document, 'visibilityState', { get: () => visibility });
+  Object.defineProperty(document, 'hidden', { get: () => visibility === 'hidden' });
+  window.setVisible = (shown) => {
+    visibility = shown ? 'visible' : 'hidden';
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+}
+
+const browser = await chromium.launch({ executablePath: chromiumPath, headless: true });
+
+async function play(label, url, usePad) {
+  const context = await browser.newContext({ viewport: { width: 1600, height: 1200 },
+    deviceScaleFactor: 1 });
+  await context.addInitScript(stubs);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.goto(url);
+  await page.waitForFunction(() => window.zantor && zantor.firstFrameMs >= 0);
+
+  const memory = () => page.evaluate(() =>
+    Array.from(HEAPU8.subarray(Module._web_frame_memory(), Module._web_frame_memory() + 64000)));
+  const rowsEqual = (got, want) => playerRows.every((y) => {
+    for (let x = 0; x < 320; ++x) if (got[y * 320 + x] !== want[y * 320 + x]) return false;
+    return true;
+  });
+  // Waits for the frame memory to be the runner's frame, then reads the canvas back: at
+  // 1600 x 1200 each pixel is a block of 5 x 6 of one colour, the default palette's.
+  async function shows(name) {
+    const want = Array.from(frames[name]);
+    const same = await page.waitForFunction((w) => {
+      const at = Module._web_frame_memory();
+      const m = HEAPU8.subarray(at, at + 64000);
+      for (let i = 0; i < 64000; ++i) if (m[i] !== w[i]) return false;
+      return true;
+    }, want, { timeout: 5000 }).then(() => true, () => false);
+    check(same, `${label}: the frame memory is the runner's ${name} frame`);
+    const wrong = await page.evaluate((w) => {
+      const c = document.getElementById('screen');
+      const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, 1600, 1200).data.buffer);
+      const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
+      let bad = 0;
+      for (let y = 0; y < 200; ++y)
+        for (let x = 0; x < 320; ++x) {
+          const colour = pal[w[y * 320 + x]];
+          for (let dy = 0; dy < 6; ++dy)
+            for (let dx = 0; dx < 5; ++dx)
+              if (px[(y * 6 + dy) * 1600 + x * 5 + dx] !== colour) { ++bad; dy = 6; break; }
+        }
+      return bad;
+    }, want);
+    check(wrong === 0, `${label}: the canvas shows the ${name} frame (${wrong} pixels differ)`);
+  }
+  const copies = () => page.evaluate(() => zantor.copies);
+  const press = async (key, button) => {
+    if (usePad) {
+      await page.evaluate((b) => window.testPad.set(b, true), button);
+      await page.waitForTimeout(60);
+      await page.evaluate((b) => window.testPad.set(b, false), button);
+      await page.waitForTimeout(60);
+    } else {
+      await page.keyboard.press(key);
+    }
+  };
+
+  check(await page.evaluate(() => zantor.audio && zantor.audio.state === 'suspended'),
+    `${label}: the audio context is suspended before the first key`);
+  await page.evaluate(() => {
+    window.heard = [];
+    zantor.audioTap = (out, rate) => { window.heard.push(...out); window.rate = rate; };
+  });
+  // The first key, while the tune's first note plays: its press lets the page make sound.
+  await page.keyboard.press('Shift');
+  await shows('title');
+  if (usePad) await page.evaluate(() => { window.testPad.plugged = true; });
+  else {
+    // Alt+Enter and the button toggle fullscreen, and give the game no key.
+    const full = () => page.evaluate(() => !!document.fullscreenElement);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 2000 })
+      .catch(() => {});
+    const on = await full();
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 2000 })
+      .catch(() => {});
+    const off = !(await full());
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 2000 })
+      .catch(() => {});
+    const button = await full();
+    await page.keyboard.press('Alt+Enter');
+    check(on && off && button, `${label}: Alt+Enter and the Fullscreen button toggle fullscreen`);
+    await shows('title');
+  }
+  await press('ArrowDown', 13);
+  await shows('exit');
+  await page.waitForFunction(() => window.heard.length > window.rate * 0.3, null,
+    { timeout: 5000 }).catch(() => {});
+  check(await page.evaluate(() => zantor.audio.state === 'running'),
+    `${label}: the audio context runs after the first key`);
+  const hz = await page.evaluate(() => {
+    // The first sound heard, timed by its rising zero crossings.
+    const s = window.heard;
+    let i = s.findIndex((v) => Math.abs(v) > 0.05);
+    if (i < 0) return 0;
+    const crossings = [];
+    for (++i; i < s.length && crossings.length < 60; ++i)
+      if (s[i - 1] < 0 && s[i] >= 0) crossings.push(i - 1 + s[i - 1] / (s[i - 1] - s[i]));
+    if (crossings.length < 20) return 0;
+    const t = crossings.slice(4); // past the first steps' settling
+    return (t.length - 1) * window.rate / (t.at(-1) - t[0]);
+  });
+  const a4 = 1193182 / 2711;
+  check(Math.abs(hz - a4) < a4 * 0.002,
+    `${label}: the first tone is ${hz.toFixed(2)} Hz (${a4.toFixed(2)} Hz wanted)`);
+
+  await press('ArrowUp', 12);
+  await shows('back');
+  await press('Enter', 0);
+  await shows('difficulty');
+  // EASY is the one selected: the second Enter starts the game.
+  const before = await copies();
+  await press('Enter', usePad ? 9 : 0);
+  await page.waitForFunction((c) => zantor.copies > c + 3, before);
+  check(rowsEqual(await memory(), frames.at220),
+    `${label}: Enter, Enter starts a game on EASY with the player at 220`);
+  let c = await copies();
+  await press('ArrowRight', 15);
+  await page.waitForFunction((n) => zantor.copies > n + 2, c);
+  check(rowsEqual(await memory(), frames.at225), `${label}: Right moves the player to 225`);
+
+  // Hidden: no steps, no clock, no sound; shown again: it carries on where it was.
+  const tickBefore = await page.evaluate(() => zantor.lastCopyTick);
+  await page.evaluate(() => window.setVisible(false));
+  c = await copies();
+  const frozen = await memory();
+  await page.waitForTimeout(1000);
+  check(await copies() === c, `${label}: no step runs while the page is hidden`);
+  check(await page.evaluate(() => document.title) === 'ZANTOR (paused)',
+    `${label}: the title says the game is paused`);
+  check(await page.evaluate(() => zantor.audio.state) === 'suspended',
+    `${label}: the sound stops while hidden`);
+  check(String(await memory()) === String(frozen), `${label}: the frame memory stays as it was`);
+  const dim = await page.evaluate(() => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 1600, 1200).data;
+    let sum = 0;
+    for (let i = 0; i < d.length; i += 4) sum += d[i] + d[i + 1] + d[i + 2];
+    return sum;
+  });
+  await page.evaluate(() => window.setVisible(true));
+  await page.waitForFunction((n) => zantor.copies > n, c);
+  const resumed = await page.evaluate(() => [zantor.copies, zantor.lastCopyTick]);
+  await page.waitForTimeout(1000);
+  const later = await page.evaluate(() => [zantor.copies, zantor.lastCopyTick]);
+  const lit = await page.evaluate(() => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 1600, 1200).data;
+    let sum = 0;
+    for (let i = 0; i < d.length; i += 4) sum += d[i] + d[i + 1] + d[i + 2];
+    return sum;
+  });
+  check(dim < lit * 0.6, `${label}: the picture is dimmed while paused`);
+  check(resumed[1] - tickBefore <= 4,
+    `${label}: shown again, the clock goes on from tick ${tickBefore} (at ${resumed[1]})`);
+  const steps = later[0] - resumed[0];
+  check(steps >= 14 && steps <= 22 && later[1] - resumed[1] <= 22,
+    `${label}: then ${steps} steps in a second, no burst`);
+
+  // The Pause key (or Guide) pauses; what is pressed meanwhile is not the game's.
+  if (usePad) await press(null, 16);
+  else await page.keyboard.press('Pause');
+  c = await copies();
+  check(await page.evaluate(() => document.title) === 'ZANTOR (paused)', `${label}: Pause pauses`);
+  await press('ArrowRight', 15);
+  await page.waitForTimeout(500);
+  check(await copies() === c, `${label}: no step runs while paused`);
+  if (usePad) await press(null, 16);
+  else await page.keyboard.press('Pause');
+  await page.waitForFunction((n) => zantor.copies > n + 2, c);
+  check(rowsEqual(await memory(), frames.at225),
+    `${label}: Pause again resumes, and Right pressed while paused did not move the player`);
+  c = await copies();
+  await press('ArrowRight', 15);
+  await page.waitForFunction((n) => zantor.copies > n + 2, c);
+  check(rowsEqual(await memory(), frames.at230), `${label}: Right again moves it to 230`);
+
+  // The page takes the default action only from the keys the game uses.
+  const prevented = await page.evaluate(() => [
+    ['ArrowDown', 'ArrowDown'], ['KeyY', 'y'], ['KeyK', 'K'], ['KeyA', 'a'], ['Tab', 'Tab'],
+    ['F5', 'F5'], ['KeyR', 'r', true],
+  ].map(([code, key, ctrlKey]) => {
+    const e = new KeyboardEvent('keydown', { code, key, ctrlKey: !!ctrlKey, cancelable: true });
+    window.dispatchEvent(e);
+    return e.defaultPrevented;
+  }));
+  check(String(prevented) === 'true,true,true,false,false,false,false',
+    `${label}: the default action is prevented for Down, y and K only (${prevented})`);
+
+  await press('Escape', 1);
+  const ended = await page.waitForFunction(() => zantor.ended, null, { timeout: 5000 })
+    .then(() => true, () => false);
+  check(ended && await page.evaluate(() => zantor.endStatus === 0 &&
+    !document.getElementById('ended').hidden &&
+    document.getElementById('ended').textContent.includes('The game has ended.')),
+  `${label}: Esc ends the game and the page says so`);
+  check(errors.length === 0, `${label}: no page error${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await context.close();
+}
+
+// At odd sizes and device-pixel ratios the canvas has the screen's own pixels and the picture
+// lies in black bars at 4:3; the middle of every frame pixel shows its colour unmixed.
+async function crisp(width, height, ratio) {
+  const label = `${width} x ${height} CSS px at ${ratio} device px each`;
+  const context = await browser.newContext({ viewport: { width, height },
+    deviceScaleFactor: ratio });
+  const page = await context.newPage();
+  await page.goto(`${origin}/zantor.html?time=${seed}`);
+  const want = Array.from(frames.title);
+  await page.waitForFunction((w) => {
+    if (!window.Module || !Module._web_frame_memory || zantor.firstFrameMs < 0) return false;
+    const m = HEAPU8.subarray(Module._web_frame_memory(), Module._web_frame_memory() + 64000);
+    for (let i = 0; i < 64000; ++i) if (m[i] !== w[i]) return false;
+    return true;
+  }, want);
+  await page.waitForTimeout(200);
+  const result = await page.evaluate((w) => {
+    const c = document.getElementById('screen');
+    const cw = c.width;
+    const ch = c.height;
+    const sized = Math.abs(cw - innerWidth * devicePixelRatio) <= 1 &&
+      Math.abs(ch - innerHeight * devicePixelRatio) <= 1;
+    let pw = cw;
+    let ph = Math.floor((cw * 240) / 320);
+    if (cw * 240 > ch * 320) {
+      ph = ch;
+      pw = Math.floor((ch * 320) / 240);
+    }
+    const px0 = Math.floor((cw - pw) / 2);
+    const py0 = Math.floor((ch - ph) / 2);
+    const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, cw, ch).data.buffer);
+    const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
+    let bad = 0;
+    for (let y = 0; y < 200; ++y)
+      for (let x = 0; x < 320; ++x) {
+        const ox = px0 + Math.floor(((x + 0.5) * pw) / 320);
+        const oy = py0 + Math.floor(((y + 0.5) * ph) / 200);
+        if (px[oy * cw + ox] !== pal[w[y * 320 + x]]) ++bad;
+      }
+    // The bars: the corners outside the picture are black.
+    const black = pal[0];
+    const bars = (px0 === 0 || px[Math.floor(ch / 2) * cw] === black) &&
+      (py0 === 0 || px[Math.floor(cw / 2)] === black);
+    return { sized, bad, bars, cw, ch };
+  }, want);
+  check(result.sized && result.bars && result.bad === 0,
+    `${label}: a canvas of ${result.cw} x ${result.ch}, the picture crisp in its bars ` +
+    `(${result.bad} pixels wrong)`);
+  await context.close();
+}
+
+try {
+  // The last is larger than the program's first memory: it grows as the canvas does.
+  const sizes = [[853, 611, 1.5], [700, 900, 2], [661, 497, 1], [1000, 650, 1.25], [1600, 1000, 2]];
+  for (const [w, h, r] of sizes)
+    await crisp(w, h, r);
+  await play('127.0.0.1, keys', `${origin}/zantor.html?time=${seed}`, false);
+  await play('file://, gamepad', `file://${page_file}?time=${seed}`, true);
+} finally {
+  await browser.close();
+  server.close();
+}
+if (failures.length) {
+  console.log(`${failures.length} checks failed`);
+  process.exit(1);
+}
+console.log('PASS');
