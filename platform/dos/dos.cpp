@@ -9,6 +9,7 @@
 // after the program had ended.
 #include <cstdint>
 
+#include "common/tick_poll.h"
 #include "dos/dos_int.h"
 #include "dos/dos_probe.h"
 #include "platform.h"
@@ -30,9 +31,7 @@ bool stubs_installed = false;
 std::uint16_t delivered = 0;
 bool in_tick_handler = false;
 
-bool tick_word_read = false;
-std::uint16_t last_tick_word = 0;
-int unmoved_readings = 0;
+tick_poll tick_reading;
 
 // The chain past the program's handlers is the real vector's; the stub has already taken it.
 void bios_user_tick() {}
@@ -171,17 +170,12 @@ far_cptr bios_font_table() {
 std::uint16_t bios_tick_word() {
     service_boundary();
     std::uint16_t word = current_tick_word();
-    // The second unmoved reading in a row is a caller polling for the next tick: halt until it
-    // comes rather than spin.
-    if (tick_word_read && word == last_tick_word && ++unmoved_readings >= 2) {
-        wait_for_tick_after(delivered);
+    if (tick_poll_waits(tick_reading, word)) {
+        wait_for_tick_after(delivered);  // halts until the tick comes
         service_boundary();
         word = current_tick_word();
     }
-    if (!tick_word_read || word != last_tick_word) unmoved_readings = 0;
-    tick_word_read = true;
-    last_tick_word = word;
-    return word;
+    return tick_poll_seen(tick_reading, word);
 }
 
 void port_out(std::uint16_t port, std::uint8_t value) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/font.h"
+#include "common/tick_poll.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
 #include "pc/speaker_ports.h"
@@ -24,9 +25,7 @@ bool in_tick_handler = false;
 bool break_pending = false;
 const std::uint8_t* font_table = rom_font_8x8;
 
-bool tick_word_read = false;
-std::uint16_t last_tick_word = 0;
-int unmoved_readings = 0;
+tick_poll tick_reading;
 
 void bios_user_tick() {}  // the BIOS's own handler on vector 1Ch does nothing
 
@@ -128,18 +127,12 @@ void far_copy(far_ptr dst, far_cptr src, std::uint16_t count) {
 std::uint16_t bios_tick_word() {
     service_boundary();
     std::uint16_t word = current_tick_word();
-    // The second unmoved reading in a row is a caller polling for the next tick: sleep until
-    // it comes rather than spin. The first comes back at once, as on the PC, so a frame loop
-    // entered within the tick its predecessor last read starts counting from that tick.
-    if (tick_word_read && word == last_tick_word && ++unmoved_readings >= 2) {
-        backend_wait(backend_clock_ticks() + 1, false);
+    if (tick_poll_waits(tick_reading, word)) {
+        backend_wait(backend_clock_ticks() + 1, false);  // sleeps until the tick comes
         service_boundary();
         word = current_tick_word();
     }
-    if (!tick_word_read || word != last_tick_word) unmoved_readings = 0;
-    tick_word_read = true;
-    last_tick_word = word;
-    return word;
+    return tick_poll_seen(tick_reading, word);
 }
 
 void port_out(std::uint16_t port, std::uint8_t value) {

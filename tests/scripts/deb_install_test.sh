@@ -58,13 +58,7 @@ exec_line=$(sed -n 's/^Exec=//p' "/usr/share/applications/$ZANTOR_APP_ID.desktop
 start_x
 (cd "$WORK" && PATH=$user_path exec sh -c "$exec_line") 2>"$WORK/game.err" &
 GAME_PID=$!
-for _ in $(seq 100); do
-  WIN=$(xdotool search --name '^ZANTOR$' 2>/dev/null | head -n1) || true
-  [ -n "$WIN" ] && break
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start: $(cat "$WORK/game.err")"
-  sleep 0.05
-done
-[ -n "$WIN" ] || fail "no window appeared"
+await_window
 focus "$WIN"
 capture start
 "$BUILD/zantor-headless" --dir /usr/share/games/zantor --keys /dev/null \

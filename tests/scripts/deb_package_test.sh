@@ -84,13 +84,7 @@ PY
 start_x
 (cd "$WORK" && exec "$root/usr/games/zantor") 2>"$WORK/game.err" &
 GAME_PID=$!
-for _ in $(seq 100); do
-  WIN=$(xdotool search --name '^ZANTOR$' 2>/dev/null | head -n1) || true
-  [ -n "$WIN" ] && break
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start: $(cat "$WORK/game.err")"
-  sleep 0.05
-done
-[ -n "$WIN" ] || fail "no window appeared"
+await_window
 xprop -id "$WIN" WM_CLASS | grep -q '"zantor"' ||
   fail "the window's class is not the desktop entry's: $(xprop -id "$WIN" WM_CLASS)"
 focus "$WIN"

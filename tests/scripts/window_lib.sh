@@ -21,15 +21,20 @@ done
 start_game() {
   (cd "$BUILD/run" && exec env "$@" "$BUILD/zantor") 2>"$WORK/game.err" &
   GAME_PID=$!
+  await_window
+  focus "$WIN"
+}
+
+# await_window: waits for the window of the game started as GAME_PID and sets WIN to it.
+await_window() {
   WIN=
   for _ in $(seq 100); do
     WIN=$(xdotool search --name '^ZANTOR$' 2>/dev/null | head -n1) || true
-    [ -n "$WIN" ] && break
+    [ -n "$WIN" ] && return
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start: $(cat "$WORK/game.err")"
     sleep 0.05
   done
-  [ -n "$WIN" ] || fail "no window appeared"
-  focus "$WIN"
+  fail "no window appeared"
 }
 
 focus() {
