@@ -5,14 +5,19 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "audio/speaker_stream.h"
 
 namespace {
 
-// 10 ms a buffer: short enough to keep the sound close to the picture, long enough not to break
-// up on a busy desktop.
 constexpr int wanted_rate = 48000;
-constexpr int wanted_frames = 480;
+// How the device is fed: the callback's buffer, and how much the sound server is asked to
+// hold for us (0: SDL's own choice, one buffer). Set from measurements of the whole machine's
+// cost and of the picture-to-sound delay; ZANTOR_AUDIO=FRAMES,MS tries others.
+int wanted_frames = 480;
+int server_ms = 25;
 // At the end the changes already made may take this long to come out.
 constexpr std::uint64_t drain_ns = 150000000;
 
@@ -30,7 +35,26 @@ void SDLCALL fill(void*, Uint8* data, int bytes) {
     stream_fill(stream, reinterpret_cast<std::int16_t*>(data), bytes / 2, monotonic_ns());
 }
 
+// ZANTOR_AUDIO=FRAMES,MS: another buffer and server length than the chosen ones.
+void read_setting() {
+    const char* s = std::getenv("ZANTOR_AUDIO");
+    if (!s) return;
+    int frames = 0;
+    int ms = 0;
+    const int n = std::sscanf(s, "%d,%d", &frames, &ms);
+    if (n >= 1 && frames >= 64 && frames <= 16384) wanted_frames = frames;
+    if (n == 2 && ms >= 0 && ms <= 1000) server_ms = ms;
+}
+
 SDL_AudioDeviceID open_device() {
+    read_setting();
+    // SDL asks PulseAudio to hold one buffer; the library that talks to the server takes a
+    // longer target length from its own setting, which a user's own value overrides.
+    if (server_ms > 0) {
+        char ms[16];
+        std::snprintf(ms, sizeof ms, "%d", server_ms);
+        setenv("PULSE_LATENCY_MSEC", ms, 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};

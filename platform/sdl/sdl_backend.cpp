@@ -12,6 +12,9 @@
 //                         "key NS TICK" for each key that went into the keyboard buffer, "show NS"
 //                         each time the window's picture is updated. NS is nanoseconds since
 //                         start on the monotonic clock, TICK the ticks elapsed by then.
+//                         Also "start NS", the monotonic clock at start, so that other
+//                         clocks can be lined up with the log, and "sound NS TICK ON DIVISOR"
+//                         for each change of the speaker, NS the moment it belongs to.
 //   ZANTOR_SPIN=1         waits never sleep: the program polls without pause, as on the PC,
 //                         to compare what sleeping saves.
 //   ZANTOR_TIME=S         the clock reads S seconds since 1970 at start, as the headless
@@ -477,6 +480,10 @@ void platform_start(int, char**) {
         // A line at a time, so that a test can read it while the game runs.
         if (step_log) std::setvbuf(step_log, nullptr, _IOLBF, 0);
         if (!step_log) std::fprintf(stderr, "zantor: cannot write %s\n", path);
+        if (step_log)
+            std::fprintf(step_log, "start %llu\n",
+                         static_cast<unsigned long long>(start_time.tv_sec) * 1000000000ull +
+                             static_cast<unsigned long long>(start_time.tv_nsec));
     }
     if (const char* s = std::getenv("ZANTOR_SPIN")) spin = std::strcmp(s, "1") == 0;
     if (const char* s = std::getenv("ZANTOR_NO_ALLOC")) pc_alloc_refused = std::strcmp(s, "1") == 0;
@@ -596,6 +603,10 @@ void backend_speaker_changed(const speaker_state& state) {
     // A tick handler's writes belong to the moment of its tick, however late the program got
     // round to running it.
     const std::uint64_t at = pc_in_tick_handler() ? ns_of_tick(pc_ticks_delivered()) : elapsed_ns();
+    if (step_log)
+        std::fprintf(step_log, "sound %llu %llu %d %u\n", static_cast<unsigned long long>(at),
+                     static_cast<unsigned long long>(ticks_at(at)), state.on ? 1 : 0,
+                     static_cast<unsigned>(state.divisor));
     sdl_audio_speaker(state, at);
 }
 
