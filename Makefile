@@ -32,6 +32,7 @@ bench: test-deps
 	@$(MAKE) --no-print-directory build
 	$(BUILD)/cmake/bench/zantor_bench
 	bash bench/window_bench.sh $(BUILD)
+	bash bench/sound_bench.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -6,7 +6,7 @@ set -euo pipefail
 build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
   x11-utils openbox imagemagick mtools dosfstools python3 python3-pil python3-numpy sox clang
-  libclang-rt-14-dev)
+  libclang-rt-14-dev pulseaudio pulseaudio-utils)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = test ]; then wanted+=("${test_packages[@]}"); fi
