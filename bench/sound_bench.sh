@@ -10,51 +10,26 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/scripts/window_lib.sh" "${1:-$here/../build}" "$here/.."
 seconds=${2:-20}
 record_seconds=${3:-25}
-RATE=48000
-STOP_PIDS_OF="$STOP_PIDS_OF PULSE_PID PAREC_PID"
-PULSE_PID=
+STOP_PIDS_OF="$STOP_PIDS_OF PAREC_PID"
 PAREC_PID=
 
 # Settings tried, FRAMES,MS as ZANTOR_AUDIO takes them: the callback's buffer, and the
 # server's target length (0: SDL's own, one buffer). The first is the former setting; the
 # chosen one is played as the game picks it itself, without ZANTOR_AUDIO.
-CANDIDATES=(480,0 960,0 480,25 240,30 240,40 1024,0)
+# SOUND_BENCH_SETTINGS="FRAMES,MS ..." tries others.
+read -ra CANDIDATES <<<"${SOUND_BENCH_SETTINGS:-480,0 960,0 480,25 240,30 240,40 1024,0}"
 CHOSEN=240,30
 
 # With the clock at this second the untouched game lasts 1166 ticks (64 seconds).
 SEED=946728391
 
+source "$here/../tests/scripts/pulse_lib.sh"
+
 skip() {
   echo "Sound bench skipped: $*"
   exit 0
 }
-for tool in pulseaudio parec pactl /usr/bin/python3; do
-  command -v "$tool" >/dev/null || skip "needs $tool (bash scripts/deps.sh test)"
-done
-
-# A sound server of our own: no user session, its files in the scratch folder, a null sink
-# that keeps time by the system clock, and no module that would suspend it when idle.
-start_pulse() {
-  local dir=$WORK/pulse
-  mkdir -p "$dir/runtime" "$dir/state" "$dir/home"
-  cat >"$dir/default.pa" <<EOF
-load-module module-native-protocol-unix auth-anonymous=1 socket=$dir/native
-load-module module-null-sink sink_name=bench rate=$RATE channels=2
-set-default-sink bench
-EOF
-  (export HOME=$dir/home XDG_RUNTIME_DIR=$dir/runtime PULSE_RUNTIME_PATH=$dir/runtime \
-    PULSE_STATE_PATH=$dir/state XDG_CONFIG_HOME=$dir/home
-  exec pulseaudio -n -F "$dir/default.pa" --daemonize=no --exit-idle-time=-1 \
-    --use-pid-file=no --log-target=stderr) >"$dir/log" 2>&1 &
-  PULSE_PID=$!
-  export PULSE_SERVER=unix:$dir/native
-  for _ in $(seq 100); do
-    pactl info >/dev/null 2>&1 && return 0
-    kill -0 "$PULSE_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  skip "PulseAudio did not start: $(tail -n 3 "$dir/log")"
-}
+command -v /usr/bin/python3 >/dev/null || skip "needs python3 (bash scripts/deps.sh test)"
 
 ticks_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # wakeups_of PID: the times its threads have been switched in so far. The CPU share of a
@@ -67,10 +42,10 @@ wakeups_of() {
 # the sink's mix recorded for $record_seconds and timed against the step log.
 measure() {
   local name=${1/,/_}
-  local setting=ZANTOR_AUDIO=$1
-  [ "$1" = "$CHOSEN" ] && setting=ZANTOR_AUDIO_UNSET=1
+  local setting=()
+  [ "$1" != "$CHOSEN" ] && setting=(ZANTOR_AUDIO="$1")
   start_game ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$WORK/$name.log" SDL_AUDIODRIVER=pulseaudio \
-    "$setting"
+    "${setting[@]}"
   keys Return Return
   sleep 1  # past the stream's start
   local g0 p0 t0 g1 p1 t1 gw0 pw0 gw1 pw1
@@ -92,21 +67,18 @@ measure() {
     >"$WORK/$name.cpu"
   awk -v g=$((gw1 - gw0)) -v p=$((pw1 - pw0)) -v w=$((t1 - t0)) \
     'BEGIN { printf "%.0f %.0f\n", g / (w / 1e9), p / (w / 1e9) }' >"$WORK/$name.wakeups"
-  # The recording asks for small blocks, so that the earliest arrivals time the mix closely;
-  # it runs after the CPU span, as it costs the server too.
-  parec -d bench.monitor --raw --format=s16le --rate=$RATE --channels=1 --latency-msec=5 2>/dev/null |
-    /usr/bin/python3 "$here/sound_tool.py" record "$record_seconds" "$WORK/$name.raw" \
-      "$WORK/$name.stamps" &
+  # The recording runs after the CPU span, as it costs the server too.
+  record_sink "$record_seconds" "$WORK/$name.raw" "$WORK/$name.stamps" &
   PAREC_PID=$!
   wait "$PAREC_PID" || true
   PAREC_PID=
   kill -TERM "$GAME_PID"
   wait_game 5
   /usr/bin/python3 "$here/sound_tool.py" delay "$WORK/$name.log" "$WORK/$name.raw" \
-    "$WORK/$name.stamps" $RATE >"$WORK/$name.delay" 2>&1 || true
+    "$WORK/$name.stamps" $PULSE_RATE >"$WORK/$name.delay" 2>&1 || true
 }
 
-start_pulse
+start_pulse || skip "$PULSE_WHY"
 start_x 1280x1024
 echo "Sound: each setting plays a game for $seconds s of CPU and $record_seconds s of recording," \
   "into a null sink of its own PulseAudio (${#CANDIDATES[@]} settings)..."
@@ -114,8 +86,8 @@ for c in "${CANDIDATES[@]}"; do measure "$c"; done
 
 figure() { sed -n "s/^$2 //p" "$WORK/$1.delay"; }
 echo
-echo "FRAMES,MS: the callback's buffer in frames at $RATE Hz, the server's target length in ms"
-echo "(0: SDL's, one buffer). CPU in % of one core while playing; delay from a step's present"
+echo "FRAMES,MS: the callback's buffer in frames at $PULSE_RATE Hz, the server's target length"
+echo "in ms (0: SDL's, one buffer). CPU in % of one core while playing; delay from a step's present"
 echo "to its sound mixed at the sink, over the rests begun and ended (median; p5 to p95, whole"
 echo "spread, drift); the server's buffer for the stream and the sink's own, in ms. Wakeups:"
 echo "the game's threads' and the server's, a second."

@@ -33,6 +33,7 @@ def record(seconds, raw_path, stamps_path):
             if not block:
                 break
             out.write(block)
+            out.flush()  # a sign for whoever waits for the recording to run
             frames += len(block) // 2
             stamps.append((now, frames))
             if now >= end:
