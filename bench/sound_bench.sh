@@ -47,7 +47,7 @@ measure() {
   start_game ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$WORK/$name.log" SDL_AUDIODRIVER=pulseaudio \
     "${setting[@]}"
   keys Return Return
-  sleep 1  # past the stream's start
+  wait_sink_settled  # past the stream's start
   local g0 p0 t0 g1 p1 t1 gw0 pw0 gw1 pw1
   g0=$(ticks_of "$GAME_PID")
   p0=$(ticks_of "$PULSE_PID")

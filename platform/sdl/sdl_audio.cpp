@@ -15,11 +15,12 @@ namespace {
 
 constexpr int wanted_rate = 48000;
 // How the device is fed: the callback's buffer in frames, and how long a queue the sound
-// server is asked to keep for us (0: SDL's choice, one buffer). The server wakes about four
-// times in each such length, and the sound trails the picture by about one buffer and three
-// quarters of it, so for PulseAudio a short buffer before a longer queue costs the fewest
-// wakeups for the delay: 5 ms and 30 ms wake it a third as often as 10 ms and 10 ms, with the
-// sound about 28 ms after its picture (bench/sound_bench.sh). Other drivers keep 10 ms.
+// server is asked to keep for us (0: SDL's choice, one buffer). The server's wakeups go as
+// the inverse of that queue, and the sound trails the picture by about one buffer and three
+// quarters of the queue, so for PulseAudio a short buffer before a longer queue costs the
+// fewest wakeups for the delay: 5 ms before 30 ms wakes it a third as often as SDL's one
+// 10 ms buffer, with the sound 26 to 32 ms after its picture (bench/sound_bench.sh). Other
+// drivers keep 10 ms.
 struct feed {
     int frames;
     int server_ms;

@@ -44,3 +44,17 @@ record_sink() {
     --latency-msec=5 2>/dev/null |
     /usr/bin/python3 "$SOURCE/bench/sound_tool.py" record "$1" "$2" "$3"
 }
+
+# wait_sink_settled: an idle null sink mixes up to two seconds ahead; once a stream asks for
+# less, that lead drains for a second or two, and what is mixed meanwhile is not what the
+# monitor hears. Waits (five seconds at most) until the sink runs no further ahead than asked.
+wait_sink_settled() {
+  local now asked
+  for _ in $(seq 100); do
+    read -r now asked < <(pactl list sinks |
+      sed -n 's/^\s*Latency: \([0-9]*\) usec, configured \([0-9]*\) usec/\1 \2/p' | head -n1)
+    [ -n "${asked:-}" ] && [ "$asked" -lt 1000000 ] && [ "$now" -le $((2 * asked)) ] && return 0
+    sleep 0.05
+  done
+  fail "the sink did not settle: $(pactl list sinks | grep -i latency)"
+}
