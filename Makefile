@@ -34,6 +34,7 @@ bench: test-deps
 	bash bench/window_bench.sh $(BUILD)
 	bash bench/video_bench.sh $(BUILD)
 	bash bench/web_bench.sh $(BUILD)
+	bash bench/sound_bench.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

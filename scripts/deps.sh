@@ -8,7 +8,8 @@ build_packages=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
   x11-utils openbox imagemagick ffmpeg mtools dosfstools python3 python3-pil python3-numpy sox
-  clang libclang-rt-14-dev lintian desktop-file-utils appstream dosbox faketime g++-multilib)
+  clang libclang-rt-14-dev lintian desktop-file-utils appstream dosbox faketime g++-multilib
+  pulseaudio pulseaudio-utils)
 deb_packages=(dpkg-dev binutils)
 
 # The page: Emscripten builds it, Chromium plays it in the tests, node and npm drive Chromium.

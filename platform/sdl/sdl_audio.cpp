@@ -5,14 +5,28 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "audio/speaker_stream.h"
 
 namespace {
 
-// 10 ms a buffer: short enough to keep the sound close to the picture, long enough not to break
-// up on a busy desktop.
 constexpr int wanted_rate = 48000;
-constexpr int wanted_frames = 480;
+// How the device is fed: the callback's buffer in frames, and how long a queue the sound
+// server is asked to keep for us (0: SDL's choice, one buffer). The server's wakeups go as
+// the inverse of that queue, and the sound trails the picture by about one buffer and three
+// quarters of the queue, so for PulseAudio a short buffer before a longer queue costs the
+// fewest wakeups for the delay: 5 ms before 30 ms wakes it a third as often as SDL's one
+// 10 ms buffer, with the sound 26 to 32 ms after its picture (bench/sound_bench.sh). Other
+// drivers keep 10 ms.
+struct feed {
+    int frames;
+    int server_ms;
+};
+constexpr feed pulse_feed{240, 30};
+constexpr feed other_feed{480, 0};
 // At the end the changes already made may take this long to come out.
 constexpr std::uint64_t drain_ns = 150000000;
 
@@ -30,14 +44,36 @@ void SDLCALL fill(void*, Uint8* data, int bytes) {
     stream_fill(stream, reinterpret_cast<std::int16_t*>(data), bytes / 2, monotonic_ns());
 }
 
+// The feed for the driver SDL picked, or ZANTOR_AUDIO=FRAMES,MS for trying others.
+feed chosen_feed() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    feed f = driver && std::strcmp(driver, "pulseaudio") == 0 ? pulse_feed : other_feed;
+    if (const char* s = std::getenv("ZANTOR_AUDIO")) {
+        int frames = 0;
+        int ms = 0;
+        const int n = std::sscanf(s, "%d,%d", &frames, &ms);
+        if (n >= 1 && frames >= 64 && frames <= 16384) f.frames = frames;
+        f.server_ms = n == 2 && ms >= 0 && ms <= 1000 ? ms : 0;
+    }
+    return f;
+}
+
 SDL_AudioDeviceID open_device() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    const feed f = chosen_feed();
+    // SDL asks PulseAudio for a queue of one buffer; the library under it takes a longer one
+    // from its own setting when the stream is opened, and a user's own value comes first.
+    if (f.server_ms > 0) {
+        char ms[16];
+        std::snprintf(ms, sizeof ms, "%d", f.server_ms);
+        setenv("PULSE_LATENCY_MSEC", ms, 0);
+    }
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};
     want.freq = wanted_rate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = wanted_frames;
+    want.samples = static_cast<Uint16>(f.frames);
     want.callback = fill;
     // SDL converts if the device wants another format, so the callback always sees this one.
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

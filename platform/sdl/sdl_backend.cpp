@@ -7,11 +7,13 @@
 // also on displays without a GPU (a software renderer would redraw the whole window each time).
 //
 // Settings for developers only, read from the environment at start (the game has none):
-//   ZANTOR_STEP_LOG=FILE  one line per event, for measuring the pacing: "copy NS TICK BIOS"
-//                         for each block copy into the frame memory (the end of a game step),
-//                         "key NS TICK BIOS" for each key from the keyboard that went into the
-//                         keyboard buffer, "sound NS TICK BIOS" for each write to the speaker
-//                         that may sound, "pause NS TICK BIOS" and "resume NS TICK BIOS" when
+//   ZANTOR_STEP_LOG=FILE  one line per event, for measuring the pacing: "start NS", the
+//                         monotonic clock at start, so that other clocks can be lined up with
+//                         the log; "copy NS TICK BIOS" for each block copy into the frame memory
+//                         (the end of a game step), "key NS TICK BIOS" for each key from the
+//                         keyboard that went into the keyboard buffer, "sound NS TICK BIOS ON
+//                         DIVISOR" for each write to the speaker that may sound (NS the moment
+//                         it belongs to), "pause NS TICK BIOS" and "resume NS TICK BIOS" when
 //                         the machine pauses and resumes, "show NS" each time the window's
 //                         picture is updated. NS is nanoseconds since start on the machine's
 //                         clock (the monotonic clock less the time paused or stopped), TICK the
@@ -481,6 +483,14 @@ void platform_start(int, char**) {
         // A line at a time, so that a test can read it while the game runs.
         if (step_log) std::setvbuf(step_log, nullptr, _IOLBF, 0);
         if (!step_log) std::fprintf(stderr, "zantor: cannot write %s\n", path);
+        if (step_log) {
+            timespec now;
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const std::uint64_t monotonic = static_cast<std::uint64_t>(now.tv_sec) * ns_per_s +
+                                            static_cast<std::uint64_t>(now.tv_nsec);
+            std::fprintf(step_log, "start %llu\n",
+                         static_cast<unsigned long long>(monotonic - pause_wall_ns()));
+        }
     }
     if (const char* s = std::getenv("ZANTOR_SPIN")) spin = std::strcmp(s, "1") == 0;
     if (const char* s = std::getenv("ZANTOR_NO_ALLOC")) pc_alloc_refused = std::strcmp(s, "1") == 0;
@@ -632,7 +642,11 @@ void backend_speaker_changed(const speaker_state& state) {
     const std::uint64_t at = pc_in_tick_handler() ? ns_of_tick(pc_ticks_delivered()) : elapsed_ns();
     sync_audio_clock();
     sdl_audio_speaker(state, at);
-    log_event("sound", true);
+    if (step_log)
+        std::fprintf(step_log, "sound %llu %llu %lu %d %u\n", static_cast<unsigned long long>(at),
+                     static_cast<unsigned long long>(ticks_at(at)),
+                     static_cast<unsigned long>(pc_bios_count()), state.on ? 1 : 0,
+                     static_cast<unsigned>(state.divisor));
 }
 
 std::int64_t backend_time_seconds() {
