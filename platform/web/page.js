@@ -101,7 +101,63 @@ var zantor = (function () {
     if (!z.paused()) z.audio.resume();
   }
 
+  // ---- Screenshots -------------------------------------------------------------------------
+
+  // PrintScreen downloads the screen as the window saves it: the true 320 x 200 pixels and a
+  // 1600 x 1200 copy in which every pixel is exactly 5 x 6, named by the date and time. The
+  // browser's own PNG encoder writes them, in full colour: it has no palettes and no place for
+  // the pixels' shape, which the window's files record.
+  function twoDigits(n) {
+    return String(n).padStart(2, '0');
+  }
+  function savePicture(name, sx, sy) {
+    const at = Module._web_frame_memory();
+    const memory = HEAPU8.subarray(at, at + 64000);
+    const palette = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
+    const c = document.createElement('canvas');
+    c.width = 320 * sx;
+    c.height = 200 * sy;
+    const cx = c.getContext('2d');
+    const image = cx.createImageData(c.width, c.height);
+    const out = new Uint32Array(image.data.buffer);
+    for (let y = 0; y < c.height; ++y) {
+      const row = memory.subarray(Math.floor(y / sy) * 320);
+      for (let x = 0; x < c.width; ++x) out[y * c.width + x] = palette[row[Math.floor(x / sx)]];
+    }
+    cx.putImageData(image, 0, 0);
+    c.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, 'image/png');
+  }
+  z.screenshot = () => {
+    if (z.ended || !Module._web_frame_memory) return;
+    const d = new Date();
+    const stamp = `zantor-${d.getFullYear()}-${twoDigits(d.getMonth() + 1)}-` +
+      `${twoDigits(d.getDate())}-${twoDigits(d.getHours())}-${twoDigits(d.getMinutes())}-` +
+      `${twoDigits(d.getSeconds())}`;
+    savePicture(`${stamp}.png`, 1, 1);
+    savePicture(`${stamp}-1600x1200.png`, 5, 6);
+  };
+  // Some systems give the page only the key's release; a press and its release save once.
+  let printDown = false;
+  window.addEventListener('keyup', (e) => {
+    if (e.code !== 'PrintScreen') return;
+    e.preventDefault();
+    if (!printDown) z.screenshot();
+    printDown = false;
+  });
+
   window.addEventListener('keydown', (e) => {
+    if (e.code === 'PrintScreen') {
+      e.preventDefault();
+      if (!e.repeat && !printDown) z.screenshot();
+      printDown = true;
+      return;
+    }
     if (e.code === 'Pause') {
       e.preventDefault();
       if (!e.repeat) z.togglePause();

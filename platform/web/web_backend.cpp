@@ -278,12 +278,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_audio_start(int sample_rate) {
     audio_open = true;
 }
 
-// For the page's tests: the frame memory as the game left it.
+// For the page's screenshots and tests: the frame memory as the game left it.
 extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_frame_memory() {
     return bios_frame_memory();
 }
 
-// For the page's tests: the default palette as the canvas shows it, 256 RGBA words.
+// For the page's screenshots and tests: the default palette as the canvas shows it, 256
+// RGBA words.
 extern "C" EMSCRIPTEN_KEEPALIVE const std::uint32_t* web_palette() {
     return colour_of;
 }

@@ -89,8 +89,52 @@ function stubs() {
 
 const browser = await chromium.launch({ executablePath: chromiumPath, headless: true });
 
+// PrintScreen downloads two pictures of the screen, the true pixels and every pixel as 5 x 6,
+// and gives the game no key.
+async function screenshots(page, label, want) {
+  const downloads = [];
+  page.on('download', (d) => downloads.push(d));
+  await page.keyboard.press('PrintScreen');
+  const deadline = Date.now() + 5000;
+  while (downloads.length < 2 && Date.now() < deadline) await page.waitForTimeout(50);
+  check(downloads.length === 2, `${label}: PrintScreen downloads two pictures (${downloads.length})`);
+  const names = downloads.map((d) => d.suggestedFilename()).sort();
+  check(names.length === 2 && /^zantor-\d{4}(-\d\d){5}-1600x1200\.png$/.test(names[0]) &&
+    names[1] === names[0].replace('-1600x1200', ''),
+    `${label}: named by the date and time: ${names.join(', ')}`);
+  for (const d of downloads) {
+    const file = path.join(work, `${label}-${d.suggestedFilename()}`);
+    await d.saveAs(file);
+    const png = fs.readFileSync(file);
+    const w = png.readUInt32BE(16);
+    const h = png.readUInt32BE(20);
+    const scale = w === 320 ? [1, 1] : [5, 6];
+    // Decoded by the browser and read back pixel by pixel through the default palette.
+    const wrong = await page.evaluate(async ([b64, w, h, sx, sy, want]) => {
+      const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      const cx = c.getContext('2d');
+      cx.drawImage(bitmap, 0, 0);
+      const px = new Uint32Array(cx.getImageData(0, 0, w, h).data.buffer);
+      const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
+      let bad = 0;
+      for (let y = 0; y < h; ++y)
+        for (let x = 0; x < w; ++x)
+          if (px[y * w + x] !== pal[want[Math.floor(y / sy) * 320 + Math.floor(x / sx)]]) ++bad;
+      return bad;
+    }, [png.toString('base64'), w, h, scale[0], scale[1], Array.from(want)]);
+    check((w === 320 && h === 200) || (w === 1600 && h === 1200),
+      `${label}: ${d.suggestedFilename()} is ${w} x ${h}`);
+    check(wrong === 0, `${label}: ${d.suggestedFilename()} holds the screen (${wrong} pixels differ)`);
+  }
+  check(await page.evaluate(() => zantor.keys.length === 0), `${label}: the game gets no key`);
+}
+
 async function play(label, url, usePad) {
-  const context = await browser.newContext({ viewport: { width: 1600, height: 1200 },
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1600, height: 1200 },
     deviceScaleFactor: 1 });
   await context.addInitScript(stubs);
   const page = await context.newPage();
@@ -172,6 +216,8 @@ async function play(label, url, usePad) {
     const button = await full();
     await page.keyboard.press('Alt+Enter');
     check(on && off && button, `${label}: Alt+Enter and the Fullscreen button toggle fullscreen`);
+    await shows('title');
+    await screenshots(page, label, frames.title);
     await shows('title');
   }
   await press('ArrowDown', 13);
