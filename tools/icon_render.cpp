@@ -3,8 +3,6 @@
 // sprites' see-through colour) is left transparent; the grid is centred in the square.
 //
 //   icon_render GRID.TXT SIZE OUT.PNG
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 
 #include "art_sheet.h"
 #include "common/palette.h"
+#include "image/png_out.h"
 
 namespace {
 
@@ -34,30 +33,6 @@ std::vector<std::uint8_t> render_icon(const pixel_grid& grid, int size) {
     return rgba;
 }
 
-bool write_png_rgba(const char* path, const std::vector<std::uint8_t>& rgba, int size) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png))) ok = false;
-    if (ok) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
-                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < size; ++y) {
-            png_write_row(png, &rgba[static_cast<std::size_t>(y) * size * 4]);
-        }
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok) std::remove(path);
-    return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,7 +52,7 @@ int main(int argc, char** argv) {
                      grid.width, grid.height, argv[2]);
         return 2;
     }
-    if (!write_png_rgba(argv[3], render_icon(grid, size), size)) {
+    if (!write_png_rgba(argv[3], render_icon(grid, size).data(), size, size)) {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);
         return 1;
     }

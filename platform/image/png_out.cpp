@@ -7,62 +7,82 @@
 
 #include "common/palette.h"
 
-bool write_png_indexed(const char* path, const std::uint8_t* pixels, int w, int h) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
+namespace {
+
+// What a picture is made of for libpng: its size, its colour type, its palette when it has
+// one, the shape of its pixels when it records one (0 where not), and its rows one after
+// another, `stride` bytes apart.
+struct png_picture {
+    int w;
+    int h;
+    int colour_type;
+    const png_color* palette;
+    int pixel_w;
+    int pixel_h;
+    const std::uint8_t* rows;
+    std::size_t stride;
+};
+
+// Writes the picture into `f` and closes it; false on any failure.
+bool write_png(std::FILE* f, const png_picture& p) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
     bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png))) ok = false;
     if (ok) {
         png_init_io(png, f);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        png_set_IHDR(png, info, static_cast<png_uint_32>(p.w), static_cast<png_uint_32>(p.h), 8,
+                     p.colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
+        if (p.palette) png_set_PLTE(png, info, p.palette, 256);
+        // Pixels per unit: a pixel pixel_w wide and pixel_h high is pixel_h per unit across
+        // and pixel_w per unit down.
+        if (p.pixel_w > 0)
+            png_set_pHYs(png, info, static_cast<png_uint_32>(p.pixel_h),
+                         static_cast<png_uint_32>(p.pixel_w), PNG_RESOLUTION_UNKNOWN);
         png_write_info(png, info);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const auto& c = vga_default_palette[pixels[y * w + x]];
-                for (int k = 0; k < 3; ++k) row[x * 3 + k] = dac_to_8bit(c[k]);
-            }
-            png_write_row(png, row.data());
-        }
+        for (int y = 0; y < p.h; ++y)
+            png_write_row(png, p.rows + static_cast<std::size_t>(y) * p.stride);
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(&png, &info);
     if (std::fclose(f) != 0) ok = false;
+    return ok;
+}
+
+// Writes to a new file at `path`, leaving nothing behind when that fails.
+bool write_png_file(const char* path, const png_picture& p) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    const bool ok = write_png(f, p);
     if (!ok) std::remove(path);
     return ok;
 }
 
+}  // namespace
+
+bool write_png_indexed(const char* path, const std::uint8_t* pixels, int w, int h) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
+        const auto& c = vga_default_palette[pixels[i]];
+        for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = dac_to_8bit(c[k]);
+    }
+    return write_png_file(path, {w, h, PNG_COLOR_TYPE_RGB, nullptr, 0, 0, rgb.data(),
+                                 static_cast<std::size_t>(w) * 3});
+}
+
 bool write_png_paletted(std::FILE* f, const std::uint8_t* pixels, int w, int h, int pixel_w,
                         int pixel_h) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
     png_color palette[256];
     for (int i = 0; i < 256; ++i) {
         const auto& c = vga_default_palette[static_cast<std::size_t>(i)];
         palette[i] = png_color{dac_to_8bit(c[0]), dac_to_8bit(c[1]), dac_to_8bit(c[2])};
     }
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png))) ok = false;
-    if (ok) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_set_PLTE(png, info, palette, 256);
-        // Pixels per unit: a pixel pixel_w wide and pixel_h high is pixel_h per unit across
-        // and pixel_w per unit down.
-        png_set_pHYs(png, info, static_cast<png_uint_32>(pixel_h),
-                     static_cast<png_uint_32>(pixel_w), PNG_RESOLUTION_UNKNOWN);
-        png_write_info(png, info);
-        for (int y = 0; y < h; ++y)
-            png_write_row(png, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
+    return write_png(f, {w, h, PNG_COLOR_TYPE_PALETTE, palette, pixel_w, pixel_h, pixels,
+                         static_cast<std::size_t>(w)});
+}
+
+bool write_png_rgba(const char* path, const std::uint8_t* rgba, int w, int h) {
+    return write_png_file(path, {w, h, PNG_COLOR_TYPE_RGB_ALPHA, nullptr, 0, 0, rgba,
+                                 static_cast<std::size_t>(w) * 4});
 }

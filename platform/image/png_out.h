@@ -1,4 +1,4 @@
-// Pictures of indexed frames as PNG files, in the default palette.
+// Pictures as PNG files: indexed frames in the default palette, and the tools' RGBA pictures.
 #pragma once
 
 #include <cstdint>
@@ -13,3 +13,7 @@ bool write_png_indexed(const char* path, const std::uint8_t* pixels, int w, int 
 // so that viewers that honour it show the picture at that shape. False on any failure.
 bool write_png_paletted(std::FILE* f, const std::uint8_t* pixels, int w, int h, int pixel_w,
                         int pixel_h);
+
+// Writes w x h pixels of four bytes, red, green, blue and alpha, as an RGBA PNG. Returns
+// false, with nothing left behind, when the file cannot be written.
+bool write_png_rgba(const char* path, const std::uint8_t* rgba, int w, int h);

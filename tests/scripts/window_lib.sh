@@ -25,6 +25,25 @@ start_game() {
   focus "$WIN"
 }
 
+# await [SECONDS] CONDITION...: runs CONDITION every 50 ms until it holds (true) or SECONDS, 5
+# unless told, have passed (false).
+await() {
+  local tries=100
+  if [[ $1 =~ ^[0-9]+$ ]]; then
+    tries=$(($1 * 20))
+    shift
+  fi
+  while [ "$tries" -gt 0 ]; do
+    "$@" && return 0
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# lines WORD: how many lines of the step log $LOG begin with WORD.
+lines() { grep -c "^$1 " "$LOG" || true; }
+
 # await_window: waits for the window of the game started as GAME_PID and sets WIN to it.
 await_window() {
   WIN=

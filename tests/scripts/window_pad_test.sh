@@ -31,17 +31,6 @@ push() {
   echo "$1 0" >&5
   sleep 0.2
 }
-await() { # SECONDS CONDITION...
-  local tries=$(($1 * 20))
-  shift
-  while [ "$tries" -gt 0 ]; do
-    "$@" && return 0
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  return 1
-}
-lines() { grep -c "^$1 " "$LOG" || true; }
 
 MENU="wait Down\nwait Up Enter\n"
 PLAY="wait Enter Right Right Right Left Left Right Right\n"

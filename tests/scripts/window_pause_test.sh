@@ -17,14 +17,6 @@ start_game ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$WORK/steps.log" SDL_AUDIODRIVER=d
   SDL_DISKAUDIOFILE="$WORK/sound.raw"
 LOG=$WORK/steps.log
 
-await() { # CONDITION...: waits up to 5 s for it
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-lines() { grep -c "^$1 " "$LOG" || true; }
 has() { [ "$(lines "$1")" -ge "$2" ]; }
 title_is() { [ "$(xdotool getwindowname "$WIN")" = "$1" ]; }
 # The tune's fourth note, from its tick 24 to 32, has begun: the pause falls inside it.

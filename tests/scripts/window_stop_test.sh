@@ -21,13 +21,6 @@ sleep 1
 
 # state: the process's state letter (T while stopped).
 stopped() { [ "$(awk '{ print $3 }' "/proc/$GAME_PID/stat")" = T ]; }
-await() { # CONDITION...: waits up to 5 s for it
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 kill -TSTP "$GAME_PID"
 await stopped || fail "SIGTSTP did not stop the game"
 grep -q '^pause ' "$WORK/steps.log" || fail "the machine was not paused before the stop"
