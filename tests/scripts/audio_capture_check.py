@@ -125,11 +125,18 @@ class Capture:
             phase = (t - ob - (o_high if kind == "fall" else 0)) / o_period
             return abs(phase - round(phase)) * o_period < 5e-6
 
-        old_edges = [t for t, k in self.between(guess - 0.015, guess + 0.010, ("rise", "fall"))
-                     if on_old(t, k)]
-        if not old_edges:
+        # The old tone's edges run up to the change; the first edge off its lattice is the new
+        # tone's, and any later one that happens to fall on the old lattice is the new tone's
+        # too, not the old tone's coming back.
+        last_old = None
+        for t, k in self.between(guess - 0.015, guess + 0.010, ("rise", "fall")):
+            if on_old(t, k):
+                last_old = t
+            elif last_old is not None:
+                break
+        if last_old is None:
             return None
-        after = self.between(max(old_edges) + 1e-6, max(old_edges) + 0.02, ("rise", "fall"))
+        after = self.between(last_old + 1e-6, last_old + 0.02, ("rise", "fall"))
         if not after:
             return None
         t, kind = after[0]
