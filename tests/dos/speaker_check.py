@@ -65,14 +65,22 @@ def heard(samples, rate):
             stretches.append([edges[i], edges[i + 1], [pitch[i]]])
     # A stretch under 30 ms is the change between two notes, or a block the mixer dropped: it
     # joins the one before, as does a stretch of that one's pitch after it.
+    # After a rest, such a stretch is where the next tone begins: it starts that tone, or is
+    # dropped where none follows it at once.
     tones = []
+    pending = None  # a brief stretch after a rest: (first, last)
     for first, last, ps in stretches:
         joined = tones and first - tones[-1][1] < rate // 50
         brief = last - first < 0.03 * rate
         if joined and (brief or abs(np.median(ps) / np.median(tones[-1][2]) - 1) <= 0.03):
             tones[-1][1] = last
             tones[-1][2] = tones[-1][2] + ps if not brief else tones[-1][2]
+        elif brief:
+            pending = (pending[0] if pending and first - pending[1] < rate // 50 else first, last)
         else:
+            if pending and first - pending[1] < rate // 50:
+                first = pending[0]
+            pending = None
             tones.append([first, last, ps])
     out = []  # (start, end, Hz) in samples
     for first, last, _ in tones:
