@@ -202,9 +202,7 @@ void platform_start(int argc, char** argv) {
     }
     if (std::string error; !video_begin(error)) usage_error(error);
     if (!dir.empty() && chdir(dir.c_str()) != 0) usage_error("cannot enter " + dir);
-    const std::int64_t second_of_day = start_seconds % 86400;
-    pc_set_start_count(
-        static_cast<std::uint32_t>(ticks_at(static_cast<std::uint64_t>(second_of_day) * ns_per_s)));
+    pc_set_start_seconds(start_seconds);
 }
 
 std::uint64_t backend_clock_ticks() {

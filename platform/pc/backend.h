@@ -33,8 +33,13 @@ std::int64_t backend_time_seconds();
 
 // ---- Offered by the PC core -----------------------------------------------------------
 
-// Ticks since midnight at start; the BIOS count is this plus the ticks elapsed, modulo a day.
-void pc_set_start_count(std::uint32_t count);
+// The time of day at start, as nanoseconds since midnight; the BIOS count is the ticks of it
+// plus the ticks elapsed, modulo a day.
+void pc_set_start_time_of_day(std::uint64_t ns);
+// The same for a clock that reads `seconds` since 1970 at start (the runner's --time, the
+// window's ZANTOR_TIME, the page's ?time=): counted from the midnight of that day, so every
+// backend makes the same tick word for the same time.
+void pc_set_start_seconds(std::int64_t seconds);
 std::uint32_t pc_bios_count();
 
 // Ticks whose handlers have run; while a handler runs, the number of its own tick.

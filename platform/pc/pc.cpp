@@ -10,6 +10,7 @@
 #include "pc/backend.h"
 #include "pc/keyboard.h"
 #include "pc/speaker_ports.h"
+#include "pc/tick_clock.h"
 #include "platform.h"
 
 bool pc_alloc_refused = false;
@@ -72,8 +73,13 @@ std::uint16_t current_tick_word() {
 
 }  // namespace
 
-void pc_set_start_count(std::uint32_t count) {
-    start_count = count % bios_ticks_per_day;
+void pc_set_start_time_of_day(std::uint64_t ns) {
+    start_count = static_cast<std::uint32_t>(ticks_at(ns) % bios_ticks_per_day);
+}
+
+void pc_set_start_seconds(std::int64_t seconds) {
+    pc_set_start_time_of_day(static_cast<std::uint64_t>(((seconds % 86400) + 86400) % 86400) *
+                             ns_per_s);
 }
 
 std::uint32_t pc_bios_count() {

@@ -150,10 +150,12 @@ bool acquire_surface() {
     const SDL_Surface* c = canvas();
     for (int i = 0; i < 256; ++i) {
         const auto& v = vga_default_palette[static_cast<std::size_t>(i)];
-        colour_of[i] =
-            SDL_MapRGB(c->format, dac_to_8bit(v[0]), dac_to_8bit(v[1]), dac_to_8bit(v[2]));
-        dimmed_of[i] = SDL_MapRGB(c->format, dac_to_8bit(v[0]) / 2, dac_to_8bit(v[1]) / 2,
-                                  dac_to_8bit(v[2]) / 2);
+        const std::uint8_t r = dac_to_8bit(v[0]);
+        const std::uint8_t g = dac_to_8bit(v[1]);
+        const std::uint8_t b = dac_to_8bit(v[2]);
+        colour_of[i] = SDL_MapRGB(c->format, r, g, b);
+        dimmed_of[i] =
+            SDL_MapRGB(c->format, paused_channel(r), paused_channel(g), paused_channel(b));
     }
     const picture_rect r = fit_picture(c->w, c->h);
     picture = SDL_Rect{r.x, r.y, r.w, r.h};
@@ -551,9 +553,8 @@ void platform_start(int, char**) {
     // The BIOS counts ticks from the midnight of the PC's clock: local midnight for the real
     // clock, and for ZANTOR_TIME the midnight the headless runner counts from for the same
     // --time (the day of S seconds since 1970), so both make the same tick word.
-    std::uint64_t day_ns = 0;
     if (fixed_time) {
-        day_ns = static_cast<std::uint64_t>(((start_seconds % 86400) + 86400) % 86400) * ns_per_s;
+        pc_set_start_seconds(start_seconds);
     } else {
         timespec wall;
         clock_gettime(CLOCK_REALTIME, &wall);
@@ -561,12 +562,11 @@ void platform_start(int, char**) {
         tm local;
         const time_t seconds = wall.tv_sec;
         localtime_r(&seconds, &local);
-        day_ns =
+        pc_set_start_time_of_day(
             (static_cast<std::uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) *
                 ns_per_s +
-            static_cast<std::uint64_t>(wall.tv_nsec);
+            static_cast<std::uint64_t>(wall.tv_nsec));
     }
-    pc_set_start_count(static_cast<std::uint32_t>(ticks_at(day_ns)));
 }
 
 std::uint64_t backend_clock_ticks() {

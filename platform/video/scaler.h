@@ -13,6 +13,12 @@ constexpr int frame_h = 200;
 constexpr int aspect_w = 320;
 constexpr int aspect_h = 240;
 
+// A colour channel of the picture while the machine is paused: half as bright, on the way to
+// the screen only (the frame memory stays as it is).
+constexpr std::uint8_t paused_channel(std::uint8_t c) {
+    return static_cast<std::uint8_t>(c / 2);
+}
+
 struct picture_rect {
     int x, y, w, h;
 };

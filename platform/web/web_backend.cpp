@@ -67,8 +67,6 @@ constexpr int tile_w = 8;
 constexpr int tile_h = 8;
 constexpr int tiles_x = frame_w / tile_w;
 constexpr int tiles_y = frame_h / tile_h;
-// While paused the picture shows at this share of its brightness, in 256ths.
-constexpr std::uint32_t paused_brightness = 96;
 // With a gamepad the page is asked for it this often, as the Gamepad API gives no events.
 constexpr double pad_poll_ms = 16;
 
@@ -111,10 +109,7 @@ void make_colours() {
         const std::uint8_t g = dac_to_8bit(v[1]);
         const std::uint8_t b = dac_to_8bit(v[2]);
         colour_of[i] = rgba(r, g, b);
-        const auto dim = [](std::uint8_t c) {
-            return static_cast<std::uint8_t>(c * paused_brightness / 256);
-        };
-        dimmed_of[i] = rgba(dim(r), dim(g), dim(b));
+        dimmed_of[i] = rgba(paused_channel(r), paused_channel(g), paused_channel(b));
     }
 }
 
@@ -294,16 +289,14 @@ void platform_start(int, char**) {
     const double fixed = web_fixed_time();
     // The BIOS counts ticks from the midnight of the PC's clock: local midnight for the real
     // clock, and for a fixed time the midnight the headless runner counts from.
-    std::uint64_t day_ns = 0;
     if (fixed >= 0) {
         fixed_time = true;
         start_seconds = static_cast<std::int64_t>(fixed);
-        day_ns = static_cast<std::uint64_t>(((start_seconds % 86400) + 86400) % 86400) * ns_per_s;
+        pc_set_start_seconds(start_seconds);
     } else {
         start_seconds = static_cast<std::int64_t>(web_wall_seconds());
-        day_ns = static_cast<std::uint64_t>(web_local_day_ms() * 1e6);
+        pc_set_start_time_of_day(static_cast<std::uint64_t>(web_local_day_ms() * 1e6));
     }
-    pc_set_start_count(static_cast<std::uint32_t>(ticks_at(day_ns)));
     web_started();
 }
 
