@@ -13,12 +13,14 @@ record_seconds=${3:-25}
 STOP_PIDS_OF="$STOP_PIDS_OF PAREC_PID"
 PAREC_PID=
 
-# Settings tried, FRAMES,MS as ZANTOR_AUDIO takes them: the callback's buffer, and the
-# server's target length (0: SDL's own, one buffer). The first is the former setting; the
-# chosen one is played as the game picks it itself, without ZANTOR_AUDIO.
+# Settings tried, as ZANTOR_AUDIO takes them: FRAMES,MS through SDL's audio thread (the
+# callback's buffer, and the server's target length, 0: SDL's own, one buffer), or
+# direct,DELAY,SINK written by the game once a tick (heard DELAY ms after a change, the server
+# mixing SINK ms ahead). The first is SDL's default feed, the second the one the game used
+# before; the chosen one is played as the game picks it itself, without ZANTOR_AUDIO.
 # SOUND_BENCH_SETTINGS="FRAMES,MS ..." tries others.
-read -ra CANDIDATES <<<"${SOUND_BENCH_SETTINGS:-480,0 960,0 480,25 240,30 240,40 1024,0}"
-CHOSEN=240,30
+read -ra CANDIDATES <<<"${SOUND_BENCH_SETTINGS:-480,0 240,30 direct,30,20}"
+CHOSEN=direct,30,20
 
 # With the clock at this second the untouched game lasts 1166 ticks (64 seconds).
 SEED=946728391
@@ -41,7 +43,7 @@ wakeups_of() {
 # measure SETTING: a game fed that way; its CPU share and the server's over $seconds, then
 # the sink's mix recorded for $record_seconds and timed against the step log.
 measure() {
-  local name=${1/,/_}
+  local name=${1//,/_}
   local setting=()
   [ "$1" != "$CHOSEN" ] && setting=(ZANTOR_AUDIO="$1")
   start_game ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$WORK/$name.log" SDL_AUDIODRIVER=pulseaudio \
@@ -86,15 +88,17 @@ for c in "${CANDIDATES[@]}"; do measure "$c"; done
 
 figure() { sed -n "s/^$2 //p" "$WORK/$1.delay"; }
 echo
-echo "FRAMES,MS: the callback's buffer in frames at $PULSE_RATE Hz, the server's target length"
-echo "in ms (0: SDL's, one buffer). CPU in % of one core while playing; delay from a step's present"
+echo "FRAMES,MS: SDL's audio thread, the callback's buffer in frames at $PULSE_RATE Hz and the"
+echo "server's target length in ms (0: SDL's, one buffer); direct,DELAY,SINK: written by the game"
+echo "a tick ahead, heard DELAY ms after each change, the server mixing SINK ms ahead of the ear."
+echo "CPU in % of one core while playing; delay from a step's present"
 echo "to its sound mixed at the sink, over the rests begun and ended (median; p5 to p95, whole"
 echo "spread, drift); the server's buffer for the stream and the sink's own, in ms. Wakeups:"
 echo "the game's threads' and the server's, a second."
 printf '%-9s %6s %7s %6s %11s  %-52s %s\n' setting game server sum "wakeups/s" "delay, ms" \
   "buffers, ms"
 for c in "${CANDIDATES[@]}"; do
-  name=${c/,/_}
+  name=${c//,/_}
   read -r game server sum <"$WORK/$name.cpu"
   read -r game_w server_w <"$WORK/$name.wakeups"
   if [ -n "$(figure "$name" median_ms)" ]; then

@@ -2,15 +2,16 @@
 block arrived, and measuring the delay from a step's picture to its sound in that recording.
 
 usage: sound_tool.py record SECONDS OUT.raw OUT.stamps < 16-bit mono audio (parec's output)
-       sound_tool.py delay STEP_LOG OUT.raw OUT.stamps RATE
+       sound_tool.py delay STEP_LOG OUT.raw OUT.stamps RATE [present|change]
 
 record: copies the audio to OUT.raw for SECONDS and writes, for each block read, the monotonic
 clock at its arrival and the frames received by then.
 
 delay: every rest the game began or ended (the speaker turned off or on) while the recording
 ran, found in the audio and lined up with the game's step log (its `start`, `sound` and `copy`
-lines); prints the delay from the present of the step of that tick to the moment the sink
-mixed the change: count, median, p5, p95, spread, and drift in ms a minute.
+lines); prints the delay from the present of the step of that tick (or, with `change`, from
+the moment of the change itself, for a game left in a menu) to the moment the sink mixed the
+change: count, median, p5, p95, spread, and drift in ms a minute.
 """
 
 import os
@@ -69,7 +70,7 @@ def read_log(path):
     return start, sounds, copies
 
 
-def delay(log_path, raw_path, stamps_path, rate):
+def delay(log_path, raw_path, stamps_path, rate, since="present"):
     import numpy as np
     from audio_capture_check import Capture
 
@@ -88,14 +89,16 @@ def delay(log_path, raw_path, stamps_path, rate):
     times = np.array([t for t, _ in edges])
     delays, when = [], []
     for ns, tick, kind in flips:
-        if tick not in copies or ns < zero or ns > zero + cap.duration * 1e9 - 0.3e9:
+        if since == "present" and tick not in copies:
+            continue
+        if ns < zero or ns > zero + cap.duration * 1e9 - 0.3e9:
             continue
         i = np.searchsorted(times, ns)
         while i < len(edges) and edges[i][1] != kind:
             i += 1
         if i >= len(edges) or edges[i][0] - ns > 0.3e9:
             continue
-        delays.append((edges[i][0] - copies[tick]) / 1e6)
+        delays.append((edges[i][0] - (copies[tick] if since == "present" else ns)) / 1e6)
         when.append(ns / 1e9)
     if len(delays) < 3:
         sys.exit("sound_tool: too few rests heard to time")
@@ -112,8 +115,9 @@ def delay(log_path, raw_path, stamps_path, rate):
 def main():
     if len(sys.argv) == 5 and sys.argv[1] == "record":
         record(float(sys.argv[2]), sys.argv[3], sys.argv[4])
-    elif len(sys.argv) == 6 and sys.argv[1] == "delay":
-        delay(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]))
+    elif len(sys.argv) in (6, 7) and sys.argv[1] == "delay" and sys.argv[6:] in ([], ["present"],
+                                                                                ["change"]):
+        delay(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), *sys.argv[6:])
     else:
         sys.exit(__doc__)
 

@@ -105,8 +105,7 @@ void stream_push(speaker_stream& st, const speaker_state& state, std::uint64_t t
     st.written.store(written + 1, std::memory_order_release);
 }
 
-void stream_fill(speaker_stream& st, std::int16_t* out, int frames, std::uint64_t now_ns) {
-    update_mapping(st, frames, now_ns);
+void stream_render(speaker_stream& st, std::int16_t* out, int frames) {
     while (frames > 0) {
         const int chunk = frames < synth_block ? frames : synth_block;
         take_changes(st, chunk);
@@ -118,7 +117,16 @@ void stream_fill(speaker_stream& st, std::int16_t* out, int frames, std::uint64_
         out += chunk;
         frames -= chunk;
     }
+}
+
+void stream_fill(speaker_stream& st, std::int16_t* out, int frames, std::uint64_t now_ns) {
+    update_mapping(st, frames, now_ns);
+    stream_render(st, out, frames);
     st.fills.fetch_add(1, std::memory_order_release);
+}
+
+std::int64_t stream_sample_at(const speaker_stream& st, std::uint64_t ns) {
+    return st.base + samples_at(st, ns);
 }
 
 std::uint32_t stream_pending(const speaker_stream& st) {

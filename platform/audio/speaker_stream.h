@@ -58,5 +58,12 @@ void stream_push(speaker_stream& st, const speaker_state& state, std::uint64_t t
 // Consumer: `frames` samples of 16-bit audio, `now_ns` the consumer's clock.
 void stream_fill(speaker_stream& st, std::int16_t* out, int frames, std::uint64_t now_ns);
 
+// Consumer, for a feed that keeps the mapping itself (`base`): the next `frames` samples with
+// the changes due in them. stream_fill is this after moving the mapping as described above.
+void stream_render(speaker_stream& st, std::int16_t* out, int frames);
+
+// The fixed-point sample position the mapping gives the consumer clock's moment `ns`.
+std::int64_t stream_sample_at(const speaker_stream& st, std::uint64_t ns);
+
 // Producer: changes pushed and not yet taken into the sound.
 std::uint32_t stream_pending(const speaker_stream& st);

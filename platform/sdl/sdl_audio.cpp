@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "audio/speaker_stream.h"
+#include "sdl/sdl_pulse.h"
 
 namespace {
 
@@ -25,12 +26,16 @@ struct feed {
     int frames;
     int server_ms;
 };
-constexpr feed pulse_feed{240, 30};
+constexpr feed sdl_pulse_feed{240, 30};
 constexpr feed other_feed{480, 0};
+// Straight into PulseAudio (sdl_pulse.h), the first choice where a server answers: heard 30 ms
+// after its moment, the server mixing 20 ms ahead.
+constexpr pulse_setting direct_setting{30, 20};
 // At the end the changes already made may take this long to come out.
 constexpr std::uint64_t drain_ns = 150000000;
 
 SDL_AudioDeviceID device = 0;
+bool direct = false;
 speaker_stream stream;
 
 std::uint64_t monotonic_ns() {
@@ -44,10 +49,29 @@ void SDLCALL fill(void*, Uint8* data, int bytes) {
     stream_fill(stream, reinterpret_cast<std::int16_t*>(data), bytes / 2, monotonic_ns());
 }
 
+// Whether the sound goes straight to PulseAudio, and how: unless SDL is told to use another
+// driver or ZANTOR_AUDIO names an SDL feed; ZANTOR_AUDIO=direct,DELAY_MS,SINK_MS tries other
+// delays.
+bool direct_wanted(pulse_setting& setting) {
+    setting = direct_setting;
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver && *driver && std::strcmp(driver, "pulseaudio") != 0) return false;
+    const char* s = std::getenv("ZANTOR_AUDIO");
+    if (!s || !*s) return true;
+    int delay = 0;
+    int sink = 0;
+    if (std::sscanf(s, "direct,%d,%d", &delay, &sink) == 2 && sink >= 1 && delay > sink &&
+        delay <= 1000) {
+        setting = pulse_setting{delay, sink};
+        return true;
+    }
+    return std::strcmp(s, "direct") == 0;
+}
+
 // The feed for the driver SDL picked, or ZANTOR_AUDIO=FRAMES,MS for trying others.
 feed chosen_feed() {
     const char* driver = SDL_GetCurrentAudioDriver();
-    feed f = driver && std::strcmp(driver, "pulseaudio") == 0 ? pulse_feed : other_feed;
+    feed f = driver && std::strcmp(driver, "pulseaudio") == 0 ? sdl_pulse_feed : other_feed;
     if (const char* s = std::getenv("ZANTOR_AUDIO")) {
         int frames = 0;
         int ms = 0;
@@ -93,7 +117,9 @@ void sdl_audio_open() {
     const int saved = dup(2);
     const int null = open("/dev/null", O_WRONLY);
     if (saved >= 0 && null >= 0) dup2(null, 2);
-    device = open_device();
+    pulse_setting setting;
+    direct = direct_wanted(setting) && pulse_open(stream, wanted_rate, setting);
+    if (!direct) device = open_device();
     if (saved >= 0 && null >= 0) dup2(saved, 2);
     if (saved >= 0) close(saved);
     if (null >= 0) close(null);
@@ -101,6 +127,12 @@ void sdl_audio_open() {
 }
 
 void sdl_audio_close() {
+    if (direct) {
+        const std::uint64_t now = monotonic_ns();
+        pulse_close(stream, now, now + drain_ns);
+        direct = false;
+        return;
+    }
     if (device == 0) return;
     // The last change is normally stop_music's silence: let it and one more buffer play, so the
     // sound ends where the program ended it rather than wherever the device is cut off.
@@ -114,11 +146,19 @@ void sdl_audio_close() {
 }
 
 void sdl_audio_speaker(const speaker_state& state, std::uint64_t time_ns) {
-    if (device == 0) return;
+    if (device == 0 && !direct) return;
     stream_push(stream, state, time_ns, monotonic_ns());
 }
 
 void sdl_audio_shift(std::uint64_t ns) {
-    if (device == 0) return;
+    if (device == 0 && !direct) return;
     stream.clock_offset += static_cast<std::int64_t>(ns);
+}
+
+void sdl_audio_settled(std::uint64_t time_ns) {
+    if (!direct || !stream.offset_known) return;
+    const std::uint64_t now = monotonic_ns();
+    const std::uint64_t until =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(time_ns) + stream.clock_offset);
+    pulse_feed(stream, until < now ? now : until, now);
 }

@@ -18,3 +18,8 @@ void sdl_audio_speaker(const speaker_state& state, std::uint64_t time_ns);
 // The backend's clock skipped `ns` that the sound must not hear (a pause, a stop): changes
 // from now on sound that much later on the device, so none comes late or in a burst.
 void sdl_audio_shift(std::uint64_t ns);
+
+// Nothing the speaker does before `time_ns` (the backend's clock) will change any more: the
+// program waits for that moment, or has reached it. A feed that writes by the clock makes the
+// sound up to there.
+void sdl_audio_settled(std::uint64_t time_ns);

@@ -581,6 +581,8 @@ void backend_poll() {
     take_signals();
     if (sdl_x11_window_gone()) ask_quit();
     if (!pause_active()) sdl_pad_repeat(elapsed_ns());
+    // A program busy between ticks still has its sound made as far as it has come.
+    if (!pause_active()) sdl_audio_settled(elapsed_ns());
     refresh_picture();
     // While paused nothing of the program runs: no tick, no step, no key. The wait wakes
     // now and then to see to signals and the test controller, which wake no event.
@@ -600,6 +602,9 @@ void backend_poll() {
 void backend_wait(std::uint64_t tick, bool) {
     if (spin) return;
     std::uint64_t deadline = ns_of_tick(tick);
+    // Until that tick the speaker does what it does now (the program runs only at ticks, or for
+    // a key, which the sound may then hear up to a tick late).
+    sdl_audio_settled(deadline);
     // A held controller direction repeats on time, between ticks if need be.
     const std::uint64_t repeat = sdl_pad_repeat(elapsed_ns());
     if (repeat < deadline) deadline = repeat;

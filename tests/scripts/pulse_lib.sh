@@ -24,7 +24,8 @@ EOF
   (export HOME=$dir/home XDG_RUNTIME_DIR=$dir/runtime PULSE_RUNTIME_PATH=$dir/runtime \
     PULSE_STATE_PATH=$dir/state XDG_CONFIG_HOME=$dir/home
   exec pulseaudio -n -F "$dir/default.pa" --daemonize=no --exit-idle-time=-1 \
-    --use-pid-file=no --log-target=stderr) >"$dir/log" 2>&1 &
+    --use-pid-file=no --log-target=stderr --log-level="${PULSE_LOG_LEVEL:-notice}") \
+    >"$dir/log" 2>&1 &
   PULSE_PID=$!
   export PULSE_SERVER=unix:$dir/native
   for _ in $(seq 100); do

@@ -1,0 +1,33 @@
+// The speaker straight into a PulseAudio server, written from the program's own thread once a
+// tick instead of through SDL's audio thread.
+//
+// The speaker only changes when the program runs, and the program runs at ticks: when it waits
+// for the next tick, the sound up to that tick is settled. So each wait writes the sound up to
+// the moment it waits for, about one tick of it, and the server is woken some 18 times a second
+// by the game instead of once every buffer. Each sample goes to the stream position where it is
+// heard a fixed delay after its moment; the server's timing reports (one a second) keep that
+// delay as the device's clock and the system's part, and after an underrun or a pause the
+// writing picks up on the device's time line again.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/speaker_stream.h"
+
+struct pulse_setting {
+    int delay_ms;  // from a change's moment to the moment it is heard
+    int sink_ms;   // how far ahead of the ear the server is asked to mix
+};
+
+// Connects to the server (a short wait at most) and opens a stream for `stream`, at the rate
+// of the server's default device (or `rate` where it says none). False where no server
+// answers; nothing is left open then.
+bool pulse_open(speaker_stream& stream, int rate, const pulse_setting& setting);
+
+// Nothing before `until_ns` (the stream's consumer clock, `now_ns` its present) will change any
+// more: the sound up to there is made and written.
+void pulse_feed(speaker_stream& stream, std::uint64_t until_ns, std::uint64_t now_ns);
+
+// Writes the sound up to `now_ns` and the delay after it, lets it play out (until `deadline_ns`
+// at most) and closes the stream.
+void pulse_close(speaker_stream& stream, std::uint64_t now_ns, std::uint64_t deadline_ns);
