@@ -148,6 +148,9 @@ void sdl_audio_close() {
 void sdl_audio_speaker(const speaker_state& state, std::uint64_t time_ns) {
     if (device == 0 && !direct) return;
     stream_push(stream, state, time_ns, monotonic_ns());
+    if (direct)
+        pulse_changed(stream, static_cast<std::uint64_t>(static_cast<std::int64_t>(time_ns) +
+                                                         stream.clock_offset));
 }
 
 void sdl_audio_shift(std::uint64_t ns) {

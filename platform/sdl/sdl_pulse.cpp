@@ -42,6 +42,12 @@ bool report_asked = false;
 bool report_new = false;
 std::uint64_t next_report_ns = 0;
 std::int16_t buffer[chunk_frames];
+// The synthesis as it stood before the latest write, to make that write again with a change
+// that came after it (a key's answer between ticks).
+speaker_synth kept;
+std::int64_t kept_pos = 0;
+std::uint32_t kept_taken = 0;
+bool kept_valid = false;
 
 std::uint64_t clock_ns(clockid_t id) {
     timespec t;
@@ -145,6 +151,7 @@ bool anchor(speaker_stream& st, std::uint64_t now_ns) {
     st.base = pos * synth_one_sample - (stream_sample_at(st, stands_for) - st.base);
     offset = r.write + skip - pos;
     anchored = true;
+    kept_valid = false;
     report_new = false;
     next_report_ns = now_ns + report_every_ns;
     return true;
@@ -228,6 +235,7 @@ bool pulse_open(speaker_stream& st, int sample_rate, const pulse_setting& settin
     offset = 0;
     skip = 0;
     retry_ns = 0;
+    kept_valid = false;
     report_asked = false;
     report_new = false;
     loop = pa_mainloop_new();
@@ -298,10 +306,15 @@ void pulse_feed(speaker_stream& st, std::uint64_t until_ns, std::uint64_t now_ns
     std::int64_t frames = stream_sample_at(st, until_ns) / synth_one_sample - pos;
     if (frames > frames_of_us(gap_ms * 1000)) {
         anchored = false;
+        kept_valid = false;
         if (!anchor(st, now_ns)) return;
         frames = stream_sample_at(st, until_ns) / synth_one_sample - pos;
     }
     if (frames >= frames_of_us(least_ms * 1000)) {
+        kept = st.synth;
+        kept_pos = pos;
+        kept_taken = st.taken.load(std::memory_order_relaxed);
+        kept_valid = true;
         write_frames(st, frames);
     }
     if (now_ns >= next_report_ns) {
@@ -310,12 +323,28 @@ void pulse_feed(speaker_stream& st, std::uint64_t until_ns, std::uint64_t now_ns
     }
 }
 
+void pulse_changed(speaker_stream& st, std::uint64_t at_ns) {
+    // A change at the tick written up to lands on its first frame, give or take the rounding.
+    if (!out || !anchored || !kept_valid ||
+        stream_sample_at(st, at_ns) / synth_one_sample >= pos - 2)
+        return;
+    // Written already as if nothing changed: the server takes the write again over the part
+    // of it not yet played.
+    const std::int64_t frames = pos - kept_pos;
+    st.synth = kept;
+    st.taken.store(kept_taken, std::memory_order_relaxed);
+    pos = kept_pos;
+    skip -= frames;
+    write_frames(st, frames);
+}
+
 void pulse_close(speaker_stream& st, std::uint64_t now_ns, std::uint64_t deadline_ns) {
     if (!out) return;
     // The last change (the silence at the end) and the steps' tails after it.
     const std::uint64_t tail_ns =
         static_cast<std::uint64_t>(synth_taps) * 1000000000u / static_cast<std::uint64_t>(rate);
     pulse_feed(st, now_ns + tail_ns, now_ns);
+    kept_valid = false;
     if (out) {
         bool drained = false;
         if (pa_operation* op = pa_stream_drain(

@@ -28,6 +28,10 @@ bool pulse_open(speaker_stream& stream, int rate, const pulse_setting& setting);
 // more: the sound up to there is made and written.
 void pulse_feed(speaker_stream& stream, std::uint64_t until_ns, std::uint64_t now_ns);
 
+// A change for `at_ns` has just been pushed: where the sound after that moment was written
+// already (the program answered a key between ticks), it is written again with the change.
+void pulse_changed(speaker_stream& stream, std::uint64_t at_ns);
+
 // Writes the sound up to `now_ns` and the delay after it, lets it play out (until `deadline_ns`
 // at most) and closes the stream.
 void pulse_close(speaker_stream& stream, std::uint64_t now_ns, std::uint64_t deadline_ns);

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The window game's sound through a sound server across a pause: build/zantor plays its title
+# menu into the null sink of a PulseAudio of the test's own, which is recorded, and is paused
+# with the Pause key for 2 s between ticks. The game writes its sound a tick ahead, so the
+# pause's silence must take back what was written past its moment; the sink must fall silent
+# for the pause and the tune carry on after it as if no time had passed, every change within
+# 4 ms of its tick with the silence taken out. Skips (status 77) where PulseAudio cannot run.
+source "$(dirname "$0")/window_lib.sh" "$1" "$2"
+source "$SOURCE/tests/scripts/pulse_lib.sh"
+RECORD_PID=
+STOP_PIDS_OF="$STOP_PIDS_OF RECORD_PID"
+
+start_pulse || { echo "SKIP: $PULSE_WHY"; exit 77; }
+SEED=946728006
+start_x
+start_wm
+echo "100000 Esc" >"$WORK/menu.keys"
+(cd "$BUILD/run" && "$BUILD/zantor-headless" --keys "$WORK/menu.keys" --ticks 260 \
+  --sound "$WORK/menu.log" >/dev/null)
+record_sink 10 "$WORK/sink.raw" "$WORK/sink.stamps" &
+RECORD_PID=$!
+await 10 test -s "$WORK/sink.raw" || fail "the sink could not be recorded"
+wait_sink_settled
+start_game ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$WORK/steps.log"
+LOG=$WORK/steps.log
+has() { [ "$(lines "$1")" -ge "$2" ]; }
+# The tune's fourth note, from its tick 24 to 32, has begun: the pause falls inside it.
+tune_at() {
+  awk -v t="$1" '$1 == "sound" { if (!s) s = $3 + 1; if ($3 >= s - 1 + t) found = 1 }
+    END { exit !found }' "$LOG"
+}
+await tune_at 24 || fail "the tune did not play"
+sleep 0.02  # between two ticks
+xdotool key Pause
+await has pause 1 || fail "Pause did not pause"
+sleep 2
+xdotool key Pause
+await has resume 1 || fail "Pause again did not resume"
+# The tune plays on for some notes; the first key ends the stretch the check times.
+sleep 2
+xdotool key Down
+await has key 1 || fail "Down did not reach the game"
+wait "$RECORD_PID" || true  # parec ends on a broken pipe once the recording is done
+RECORD_PID=
+kill -TERM "$GAME_PID"
+wait_game 5
+[ "$GAME_STATUS" = 0 ] || fail "the game ended with status $GAME_STATUS: $(cat "$WORK/game.err")"
+/usr/bin/python3 "$SOURCE/tests/scripts/pause_sound_check.py" "$WORK/sink.raw" "$PULSE_RATE" \
+  "$WORK/menu.log" "$LOG" || fail "the tune did not carry on across the pause"
+echo "PASS"
