@@ -167,7 +167,12 @@ void follow_device(speaker_stream& st, std::uint64_t now_ns) {
     const std::int64_t meant =
         stream_sample_at(st, now_ns - ms_ns(chosen.delay_ms)) / synth_one_sample + offset;
     const std::int64_t ahead = heard - meant;
-    if (ahead > frames_of_us(jump_ms * 1000) || ahead < -frames_of_us(jump_ms * 1000)) {
+    if (ahead < -frames_of_us(jump_ms * 1000)) {
+        // The device fell behind (a stall): what it has not played yet is dropped rather than
+        // heard late, and the writing starts afresh.
+        if (pa_operation* op = pa_stream_flush(out, nullptr, nullptr)) pa_operation_unref(op);
+        anchored = false;
+    } else if (ahead > frames_of_us(jump_ms * 1000)) {
         anchored = false;
     } else if (ahead > frames_of_us(steady_us) || ahead < -frames_of_us(steady_us)) {
         // The device's clock runs apart from the system's: changes land that much later (or
