@@ -8,6 +8,8 @@
 #include <pulse/timeval.h>
 #include <time.h>
 
+#include "audio/clock_feed.h"
+
 namespace {
 
 // Waits for the server at opening and for a timing report when the writing starts afresh.
@@ -15,11 +17,6 @@ constexpr std::uint64_t connect_wait_ns = 500000000;
 constexpr std::uint64_t report_wait_ns = 50000000;
 // A timing report is asked for this often while playing.
 constexpr std::uint64_t report_every_ns = 1000000000;
-// The device's time line may wander this far from the delay before the mapping follows it.
-constexpr int steady_us = 1000;
-// Further apart than this (a stall of the server, a device that settles at start) and the
-// writing starts afresh instead.
-constexpr int jump_ms = 50;
 // More than this to write at once: the program's clock jumped (a pause): start afresh.
 constexpr int gap_ms = 250;
 // Less than this is left for the next call, so that a program that polls between its waits
@@ -60,10 +57,6 @@ std::int64_t frames_of_us(std::int64_t us) {
     return us * rate / 1000000;
 }
 
-std::int64_t frames_of_ns(std::int64_t ns) {
-    return ns * rate / 1000000000;
-}
-
 // Runs the server's events until `done` holds or `wait_ns` has passed.
 template <typename Done>
 bool run_until(Done done, std::uint64_t wait_ns) {
@@ -91,16 +84,8 @@ void ask_report() {
     }
 }
 
-// The latest timing report: the moment it was made (monotonic), the frame the server will hand
-// the device next, the first frame not yet written and the device's own delay in frames.
-struct report {
-    std::int64_t at_ns;
-    std::int64_t read;
-    std::int64_t write;
-    std::int64_t device;
-};
-
-bool latest_report(report& r) {
+// The latest timing report, on the monotonic clock and in frames.
+bool latest_report(device_report& r) {
     const pa_timing_info* t = pa_stream_get_timing_info(out);
     if (!t || t->read_index_corrupt || t->write_index_corrupt) return false;
     // The report's moment is on the wall clock; the stream's on the monotonic one.
@@ -120,36 +105,23 @@ bool latest_report(report& r) {
     return true;
 }
 
-std::uint64_t ms_ns(int ms) {
-    return static_cast<std::uint64_t>(ms) * 1000000u;
+std::uint64_t delay_ns() {
+    return static_cast<std::uint64_t>(chosen.delay_ms) * 1000000u;
 }
 
-// Starts the writing afresh. The server's read position moves on with the device's time
-// whether or not anything is queued, and drops what is written behind it; what is written at
-// the end of the queue is heard once the frames before it and the device's delay have passed.
-// The next frame made stands for the moment the delay before that, so that the writing, a tick
-// ahead, keeps the queue from running dry. A queue that has run dry (a pause, a stall) is
-// skipped to the read position rather than filled with sound that would be dropped.
+// Starts the writing afresh from a fresh report (clock_feed.h): the writing, a tick ahead of
+// the delay, keeps the queue from running dry.
 bool anchor(speaker_stream& st, std::uint64_t now_ns) {
     report_new = false;
     ask_report();
-    report r{};
+    device_report r{};
     if (!run_until([] { return report_new; }, report_wait_ns) || !latest_report(r)) {
         retry_ns = now_ns + report_every_ns;
         return false;
     }
-    std::int64_t queued =
-        r.write - r.read - frames_of_ns(static_cast<std::int64_t>(now_ns) - r.at_ns);
-    skip = 0;
-    if (queued < 0) {
-        skip = -queued;
-        queued = 0;
-    }
-    const std::uint64_t heard_ns =
-        now_ns + static_cast<std::uint64_t>((queued + r.device) * 1000000000 / rate);
-    const std::uint64_t stands_for = heard_ns - ms_ns(chosen.delay_ms);
-    st.base = pos * synth_one_sample - (stream_sample_at(st, stands_for) - st.base);
-    offset = r.write + skip - pos;
+    const feed_start start = feed_anchor(st, pos, r, now_ns, delay_ns());
+    skip = start.skip;
+    offset = start.offset;
     anchored = true;
     kept_valid = false;
     report_new = false;
@@ -160,24 +132,20 @@ bool anchor(speaker_stream& st, std::uint64_t now_ns) {
 // Compares the device's time line in a new report with the mapping's.
 void follow_device(speaker_stream& st, std::uint64_t now_ns) {
     report_new = false;
-    report r{};
+    device_report r{};
     if (!latest_report(r)) return;
-    const std::int64_t heard =
-        r.read - r.device + frames_of_ns(static_cast<std::int64_t>(now_ns) - r.at_ns);
-    const std::int64_t meant =
-        stream_sample_at(st, now_ns - ms_ns(chosen.delay_ms)) / synth_one_sample + offset;
-    const std::int64_t ahead = heard - meant;
-    if (ahead < -frames_of_us(jump_ms * 1000)) {
-        // The device fell behind (a stall): what it has not played yet is dropped rather than
-        // heard late, and the writing starts afresh.
-        if (pa_operation* op = pa_stream_flush(out, nullptr, nullptr)) pa_operation_unref(op);
-        anchored = false;
-    } else if (ahead > frames_of_us(jump_ms * 1000)) {
-        anchored = false;
-    } else if (ahead > frames_of_us(steady_us) || ahead < -frames_of_us(steady_us)) {
-        // The device's clock runs apart from the system's: changes land that much later (or
-        // earlier) in the sound, and the frames in between hold the note that sounds.
-        st.base += ahead * synth_one_sample;
+    switch (feed_follow(st, offset, r, now_ns, delay_ns())) {
+        case feed_check::steady:
+        case feed_check::moved:
+            break;
+        case feed_check::behind:
+            // What the device has not played yet is dropped rather than heard late.
+            if (pa_operation* op = pa_stream_flush(out, nullptr, nullptr)) pa_operation_unref(op);
+            anchored = false;
+            break;
+        case feed_check::restart:
+            anchored = false;
+            break;
     }
 }
 
