@@ -15,8 +15,10 @@ namespace {
 // Waits for the server at opening and for a timing report when the writing starts afresh.
 constexpr std::uint64_t connect_wait_ns = 500000000;
 constexpr std::uint64_t report_wait_ns = 50000000;
-// A timing report is asked for this often while playing.
+// A timing report is asked for this often while playing, and this soon after starting afresh,
+// to see the start taken where it was meant.
 constexpr std::uint64_t report_every_ns = 1000000000;
+constexpr std::uint64_t recheck_ns = 100000000;
 // More than this to write at once: the program's clock jumped (a pause): start afresh.
 constexpr int gap_ms = 250;
 // Less than this is left for the next call, so that a program that polls between its waits
@@ -112,6 +114,9 @@ std::uint64_t delay_ns() {
 // Starts the writing afresh from a fresh report (clock_feed.h): the writing, a tick ahead of
 // the delay, keeps the queue from running dry.
 bool anchor(speaker_stream& st, std::uint64_t now_ns) {
+    // A report asked for earlier may describe a moment long past (before a pause): it is let
+    // in first, and a new one asked for.
+    if (report_asked) run_until([] { return !report_asked; }, report_wait_ns);
     report_new = false;
     ask_report();
     device_report r{};
@@ -125,7 +130,7 @@ bool anchor(speaker_stream& st, std::uint64_t now_ns) {
     anchored = true;
     kept_valid = false;
     report_new = false;
-    next_report_ns = now_ns + report_every_ns;
+    next_report_ns = now_ns + recheck_ns;
     return true;
 }
 
@@ -193,9 +198,11 @@ int sink_rate() {
     };
     pa_operation* op = pa_context_get_sink_info_by_name(context, "@DEFAULT_SINK@", got_sink, &a);
     if (!op) return 0;
+    const bool answered = run_until([&] { return a.done; }, report_wait_ns);
+    // No later answer may reach the finished call.
+    if (!answered) pa_operation_cancel(op);
     pa_operation_unref(op);
-    if (!run_until([&] { return a.done; }, report_wait_ns)) return 0;
-    return a.rate;
+    return answered ? a.rate : 0;
 }
 
 }  // namespace

@@ -21,7 +21,11 @@ record_sink 10 "$WORK/sink.raw" "$WORK/sink.stamps" &
 RECORD_PID=$!
 await 10 test -s "$WORK/sink.raw" || fail "the sink could not be recorded"
 wait_sink_settled
-start_game ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$WORK/steps.log"
+# The server is asked to mix only 2 ms ahead here. A stream that ran dry (as it does while the
+# game is paused) has the server take back what it mixed ahead once the stream has frames
+# again, which the device plays as meant but a recording of the mix cannot take back: with the
+# game's 20 ms the recording after the pause would shift by up to that much.
+start_game ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$WORK/steps.log" ZANTOR_AUDIO=direct,30,2
 LOG=$WORK/steps.log
 has() { [ "$(lines "$1")" -ge "$2" ]; }
 # The tune's fourth note, from its tick 24 to 32, has begun: the pause falls inside it.
