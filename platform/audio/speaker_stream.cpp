@@ -100,8 +100,7 @@ void stream_push(speaker_stream& st, const speaker_state& state, std::uint64_t t
         st.overflowed.store(true);
         return;
     }
-    st.ring[written % stream_capacity] = speaker_event{
-        static_cast<std::uint64_t>(static_cast<std::int64_t>(time_ns) + st.clock_offset), state};
+    st.ring[written % stream_capacity] = speaker_event{stream_consumer_ns(st, time_ns), state};
     st.written.store(written + 1, std::memory_order_release);
 }
 
@@ -127,6 +126,10 @@ void stream_fill(speaker_stream& st, std::int16_t* out, int frames, std::uint64_
 
 std::int64_t stream_sample_at(const speaker_stream& st, std::uint64_t ns) {
     return st.base + samples_at(st, ns);
+}
+
+std::uint64_t stream_consumer_ns(const speaker_stream& st, std::uint64_t time_ns) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(time_ns) + st.clock_offset);
 }
 
 std::uint32_t stream_pending(const speaker_stream& st) {

@@ -65,5 +65,8 @@ void stream_render(speaker_stream& st, std::int16_t* out, int frames);
 // The fixed-point sample position the mapping gives the consumer clock's moment `ns`.
 std::int64_t stream_sample_at(const speaker_stream& st, std::uint64_t ns);
 
+// A moment on the producer's clock, on the consumer's, as changes pushed now are stamped.
+std::uint64_t stream_consumer_ns(const speaker_stream& st, std::uint64_t time_ns);
+
 // Producer: changes pushed and not yet taken into the sound.
 std::uint32_t stream_pending(const speaker_stream& st);

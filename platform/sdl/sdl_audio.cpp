@@ -148,9 +148,7 @@ void sdl_audio_close() {
 void sdl_audio_speaker(const speaker_state& state, std::uint64_t time_ns) {
     if (device == 0 && !direct) return;
     stream_push(stream, state, time_ns, monotonic_ns());
-    if (direct)
-        pulse_changed(stream, static_cast<std::uint64_t>(static_cast<std::int64_t>(time_ns) +
-                                                         stream.clock_offset));
+    if (direct) pulse_changed(stream, stream_consumer_ns(stream, time_ns));
 }
 
 void sdl_audio_shift(std::uint64_t ns) {
@@ -161,7 +159,6 @@ void sdl_audio_shift(std::uint64_t ns) {
 void sdl_audio_settled(std::uint64_t time_ns) {
     if (!direct || !stream.offset_known) return;
     const std::uint64_t now = monotonic_ns();
-    const std::uint64_t until =
-        static_cast<std::uint64_t>(static_cast<std::int64_t>(time_ns) + stream.clock_offset);
+    const std::uint64_t until = stream_consumer_ns(stream, time_ns);
     pulse_feed(stream, until < now ? now : until, now);
 }

@@ -232,12 +232,12 @@ bool pulse_open(speaker_stream& st, int sample_rate, const pulse_setting& settin
     };
     ok = ok && run_until(settled, connect_wait_ns) &&
          pa_context_get_state(context) == PA_CONTEXT_READY;
-    pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(rate), 1};
+    pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(rate), 1};
     if (ok) {
         const int own = sink_rate();
         if (own >= 8000 && own <= 192000) rate = own;
-        spec.rate = static_cast<std::uint32_t>(rate);
-        out = pa_stream_new_with_proplist(context, "ZANTOR", &spec, nullptr, props);
+        format.rate = static_cast<std::uint32_t>(rate);
+        out = pa_stream_new_with_proplist(context, "ZANTOR", &format, nullptr, props);
     }
     pa_proplist_free(props);
     if (!ok || !out) {
@@ -251,9 +251,9 @@ bool pulse_open(speaker_stream& st, int sample_rate, const pulse_setting& settin
     // dry, keeps its time line, so what is written late is what is lost.
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(55000, &spec));
+    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(55000, &format));
     attr.tlength = 2 * (static_cast<std::uint32_t>(pa_usec_to_bytes(
-                            static_cast<pa_usec_t>(chosen.sink_ms) * 1000, &spec)) +
+                            static_cast<pa_usec_t>(chosen.sink_ms) * 1000, &format)) +
                         attr.minreq);
     attr.prebuf = 0;
     attr.fragsize = static_cast<std::uint32_t>(-1);
@@ -286,7 +286,6 @@ void pulse_feed(speaker_stream& st, std::uint64_t until_ns, std::uint64_t now_ns
     std::int64_t frames = stream_sample_at(st, until_ns) / synth_one_sample - pos;
     if (frames > frames_of_us(gap_ms * 1000)) {
         anchored = false;
-        kept_valid = false;
         if (!anchor(st, now_ns)) return;
         frames = stream_sample_at(st, until_ns) / synth_one_sample - pos;
     }

@@ -16,14 +16,6 @@ for tool in Xvfb xdotool /usr/bin/python3; do
 done
 /usr/bin/python3 -c 'import numpy' || { echo "needs python3-numpy (bash scripts/deps.sh test)"; exit 1; }
 
-# menu_log FILE: what the game writes to the speaker in its title menu, for 260 ticks. A key
-# due long after that keeps it waiting there tick by tick.
-menu_log() {
-  echo "100000 Esc" >"$WORK/menu.keys"
-  (cd "$BUILD/run" && "$BUILD/zantor-headless" --keys "$WORK/menu.keys" --ticks 260 \
-    --sound "$1" >/dev/null)
-}
-
 # start_game DIR CAPTURE: the window game, started in DIR, its sound written to CAPTURE.
 start_game() {
   (cd "$1" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$2" "$BUILD/zantor") \

@@ -14,9 +14,7 @@ start_pulse || { echo "SKIP: $PULSE_WHY"; exit 77; }
 SEED=946728006
 start_x
 start_wm
-echo "100000 Esc" >"$WORK/menu.keys"
-(cd "$BUILD/run" && "$BUILD/zantor-headless" --keys "$WORK/menu.keys" --ticks 260 \
-  --sound "$WORK/menu.log" >/dev/null)
+menu_log "$WORK/menu.log"
 record_sink 10 "$WORK/sink.raw" "$WORK/sink.stamps" &
 RECORD_PID=$!
 await 10 test -s "$WORK/sink.raw" || fail "the sink could not be recorded"
@@ -27,12 +25,7 @@ wait_sink_settled
 # game's 20 ms the recording after the pause would shift by up to that much.
 start_game ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$WORK/steps.log" ZANTOR_AUDIO=direct,30,2
 LOG=$WORK/steps.log
-has() { [ "$(lines "$1")" -ge "$2" ]; }
-# The tune's fourth note, from its tick 24 to 32, has begun: the pause falls inside it.
-tune_at() {
-  awk -v t="$1" '$1 == "sound" { if (!s) s = $3 + 1; if ($3 >= s - 1 + t) found = 1 }
-    END { exit !found }' "$LOG"
-}
+# The tune's fourth note has begun: the pause falls inside it.
 await tune_at 24 || fail "the tune did not play"
 sleep 0.02  # between two ticks
 xdotool key Pause

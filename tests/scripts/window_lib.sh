@@ -43,6 +43,14 @@ await() {
 
 # lines WORD: how many lines of the step log $LOG begin with WORD.
 lines() { grep -c "^$1 " "$LOG" || true; }
+# has WORD N: the step log has at least N lines of WORD.
+has() { [ "$(lines "$1")" -ge "$2" ]; }
+# tune_at T: the title menu's tune has reached its tick T (counted from the program's first
+# write to the speaker, its tick 0). The tune's fourth note runs from tick 24 to 32.
+tune_at() {
+  awk -v t="$1" '$1 == "sound" { if (!s) s = $3 + 1; if ($3 >= s - 1 + t) found = 1 }
+    END { exit !found }' "$LOG"
+}
 
 # await_window: waits for the window of the game started as GAME_PID and sets WIN to it.
 await_window() {

@@ -9,21 +9,14 @@ SOUND=(/usr/bin/python3 "$SOURCE/tests/scripts/pause_sound_check.py")
 SEED=946728006
 start_x
 start_wm
-echo "100000 Esc" >"$WORK/menu.keys"
-(cd "$BUILD/run" && "$BUILD/zantor-headless" --keys "$WORK/menu.keys" --ticks 260 \
-  --sound "$WORK/menu.log" >/dev/null)
+menu_log "$WORK/menu.log"
 frame title "" --time $SEED
 start_game ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$WORK/steps.log" SDL_AUDIODRIVER=disk \
   SDL_DISKAUDIOFILE="$WORK/sound.raw"
 LOG=$WORK/steps.log
 
-has() { [ "$(lines "$1")" -ge "$2" ]; }
 title_is() { [ "$(xdotool getwindowname "$WIN")" = "$1" ]; }
-# The tune's fourth note, from its tick 24 to 32, has begun: the pause falls inside it.
-tune_at() {
-  awk -v t="$1" '$1 == "sound" { if (!s) s = $3 + 1; if ($3 >= s - 1 + t) found = 1 }
-    END { exit !found }' "$LOG"
-}
+# The tune's fourth note has begun: the pause falls inside it.
 await tune_at 24 || fail "the tune did not play"
 
 # The Pause key in the title menu, for 2 s; Down pressed meanwhile is not the game's.

@@ -36,3 +36,11 @@ start_x() {
   [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
   export DISPLAY=":$(head -n1 "$WORK/display")"
 }
+
+# menu_log FILE: what the game writes to the speaker in its title menu, for 260 ticks. A key
+# due long after that keeps it waiting there tick by tick.
+menu_log() {
+  echo "100000 Esc" >"$WORK/menu.keys"
+  (cd "$BUILD/run" && "$BUILD/zantor-headless" --keys "$WORK/menu.keys" --ticks 260 \
+    --sound "$1" >/dev/null)
+}
