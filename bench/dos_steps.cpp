@@ -4,18 +4,22 @@
 // wait, so every tick's work is counted whole: what a step costs, and in which functions (from
 // the symbols of ZANTOR.EXE.elf), however fast or slow the machine it runs on.
 //
-// Usage: zantor-dos-steps ZANTOR.EXE DIR KEYS [--no-alloc] [--ticks N] [--screen-raw FILE]
+// Usage: zantor-dos-steps ZANTOR.EXE DIR KEYS [--no-alloc] [--ticks N] [--ten-large TICK]
+//                         [--screen-raw FILE]
 //   KEYS has one line a key event: TICK CODE... (the codes reach DOS's key read at that tick;
 //   an extended key is 0 and its scan code). Ticks count from the program's start.
+//   --ten-large puts ten large enemies side by side at the top of the field at that tick.
+//   --screen-raw writes the frame memory at the end.
 // A string instruction with a repeat prefix counts once for every repetition, as DOSBox
 // counts its cycles.
+#include <cxxabi.h>
 #include <elf.h>
 #include <unicorn/unicorn.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -362,15 +366,14 @@ bool read_symbols(machine& m, const std::string& elf_path) {
     return m.step_function != 0;
 }
 
+// The function's name as written, without its parameters.
 std::string demangled(const std::string& name) {
-    // _Z<len><name>... is enough for the free functions of the game.
-    if (name.rfind("_Z", 0) != 0) return name;
-    std::size_t i = 2;
-    std::size_t len = 0;
-    if (name.compare(i, 2, "N12") == 0) return name;
-    while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])))
-        len = len * 10 + (name[i++] - '0');
-    return len ? name.substr(i, len) : name;
+    int status = 0;
+    char* plain = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
+    std::string out = status == 0 && plain ? plain : name;
+    std::free(plain);
+    const auto paren = out.find('(');
+    return paren == std::string::npos ? out : out.substr(0, paren);
 }
 
 void print_share(const machine& m, const std::vector<std::uint64_t>& counts, const char* title) {
