@@ -206,7 +206,9 @@ void dos_set_vect(std::uint8_t vector, interrupt_handler handler) {
     }
 }
 
+// The frame loop tests for a key once at the start of every game step, and nothing else does.
 std::uint8_t dos_key_waiting() {
+    probe_step(dos_ticks_counted);
     service_boundary();
     return probe_key_ready() || key_waiting_raw() ? 0xFF : 0;
 }

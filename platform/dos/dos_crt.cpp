@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dos/dos_int.h"
+#include "dos/dos_probe.h"
 #include "platform.h"
 
 void dos_restore_vectors();
@@ -391,6 +392,8 @@ std::int32_t days_since_1970(std::int32_t year, std::int32_t month, std::int32_t
 // DOS's date and time, taken as UTC. The date is read again after the time, so that a
 // midnight between the two readings cannot pair a new time with the old date.
 std::int32_t crt_time() {
+    std::int32_t scripted;
+    if (probe_clock(scripted)) return scripted;
     dos_regs date;
     dos_regs time;
     dos_regs again;

@@ -13,6 +13,10 @@ void probe_poll(std::uint16_t ticks);
 bool probe_wait_for_key(std::uint16_t ticks);
 bool probe_key_ready();
 std::uint8_t probe_read_key();
+// A game step begins (the frame loop's key test), with the ticks counted since start.
+void probe_step(std::uint16_t ticks);
+// True when the script sets the clock: DOS's date and time then read as `seconds`.
+bool probe_clock(std::int32_t& seconds);
 #else
 inline void probe_start() {}
 inline void probe_poll(std::uint16_t) {}
@@ -24,5 +28,9 @@ inline bool probe_key_ready() {
 }
 inline std::uint8_t probe_read_key() {
     return 0;
+}
+inline void probe_step(std::uint16_t) {}
+inline bool probe_clock(std::int32_t&) {
+    return false;
 }
 #endif
