@@ -84,7 +84,7 @@ void draw_sprite(std::int16_t x, std::int16_t y, const std::uint8_t* data, std::
     const int end_row = h < screen_height - y ? h : screen_height - y;
     const int first_col = x < 0 ? -x : 0;
     const int end_col = w < screen_width - x ? w : screen_width - x;
-    if (first_col >= end_col) return;
+    if (first_row >= end_row || first_col >= end_col) return;
     const far_ptr target = screen_target();
     const auto count = static_cast<std::uint16_t>(end_col - first_col);
     auto at = static_cast<std::uint16_t>((y + first_row) * screen_width + x + first_col);
