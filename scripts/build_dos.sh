@@ -41,7 +41,7 @@ link() {
 
 platform_sources=(platform/dos/start.S platform/dos/dos.cpp platform/dos/dos_files.cpp
   platform/dos/dos_crt.cpp platform/dos/dos_format.cpp platform/common/rng.cpp)
-mapfile -t game_sources < <(ls game/flow/*.cpp game/play/*.cpp game/gfx/*.cpp game/sound/*.cpp)
+mapfile -t game_sources < <(grep -v '^#' game/sources.txt | sed 's|^|game/|')
 
 game_objs=()
 for src in "${game_sources[@]}"; do game_objs+=("$(compile "$out/obj" "$src" -Igame)"); done
