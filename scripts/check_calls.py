@@ -16,6 +16,8 @@ import re
 import subprocess
 import sys
 
+from check_includes import report
+
 # Names no header declares that compiled code may still use, by name or by prefix.
 RUNTIME = {
     # The compiler emits calls to these for copies and fills of its own accord; every target
@@ -151,12 +153,7 @@ def main(argv):
                   file=sys.stderr)
             return 2
         faults += check_program(root, group[0], group[1:], interface, nm)
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    if faults:
-        print(f"check_calls: {len(faults)} call(s) past the interface", file=sys.stderr)
-        return 1
-    return 0
+    return report(faults, f"check_calls: {len(faults)} call(s) past the interface")
 
 
 if __name__ == "__main__":

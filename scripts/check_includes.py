@@ -104,16 +104,21 @@ def check_unique_names(root):
     return faults
 
 
+def report(faults, summary):
+    """Prints the faults and a summary line; the exit status for them. check_calls.py too."""
+    for fault in faults:
+        print(fault, file=sys.stderr)
+    if faults:
+        print(summary, file=sys.stderr)
+        return 1
+    return 0
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(os.path.dirname(__file__), ".."))
     faults = check_boundary(root) + check_unique_names(root)
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    if faults:
-        print(f"check_includes: {len(faults)} include fault(s)", file=sys.stderr)
-        return 1
-    return 0
+    return report(faults, f"check_includes: {len(faults)} include fault(s)")
 
 
 if __name__ == "__main__":

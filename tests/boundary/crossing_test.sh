@@ -20,21 +20,28 @@ printf '#include <cstdint>\n#include "platform.h"\n' > "$work/setup/setup.cpp"
 python3 "$src/scripts/check_includes.py" "$work"
 
 fail=0
-# FILE TEXT-TO-ADD WHAT-THE-MESSAGE-NAMES: the check fails on the tree with the text added, and
-# says so; the tree is put back afterwards.
-expect_include_fault() {
-  local file=$work/$1 text=$2 names=$3 out
-  cp "$file" "$file.orig"
-  printf '%s\n' "$text" >>"$file"
-  if out=$(python3 "$src/scripts/check_includes.py" "$work" 2>&1); then
-    echo "FAIL: '$text' in $1 passed the include check"
+# WHAT WHAT-THE-MESSAGE-NAMES COMMAND...: the command fails, and its message names the fault.
+expect_fault() {
+  local what=$1 names=$2 out
+  shift 2
+  if out=$("$@" 2>&1); then
+    echo "FAIL: $what passed the check"
     fail=1
   elif ! grep -qF -- "$names" <<<"$out"; then
-    echo "FAIL: '$text' in $1: the message does not name '$names': $out"
+    echo "FAIL: $what: the message does not name '$names': $out"
     fail=1
   else
     echo "ok: $(head -1 <<<"$out")"
   fi
+}
+
+# FILE TEXT-TO-ADD WHAT-THE-MESSAGE-NAMES: the include check fails on the tree with the text
+# added; the tree is put back afterwards.
+expect_include_fault() {
+  local file=$work/$1
+  cp "$file" "$file.orig"
+  printf '%s\n' "$2" >>"$file"
+  expect_fault "'$2' in $1" "$3" python3 "$src/scripts/check_includes.py" "$work"
   mv "$file.orig" "$file"
 }
 
@@ -63,10 +70,8 @@ rm "$work/game/gfx/machine.h"
 
 # Two headers of one name anywhere in the tree.
 touch "$work/game/flow/backend.h"
-if python3 "$src/scripts/check_includes.py" "$work" 2>/dev/null; then
-  echo "FAIL: two headers named backend.h passed the check"
-  fail=1
-fi
+expect_fault "two headers named backend.h" "game/flow/backend.h: has the same name as" \
+  python3 "$src/scripts/check_includes.py" "$work"
 rm "$work/game/flow/backend.h"
 
 # ---- Calls: the objects of a program that uses the real interface ---------------------------
@@ -90,18 +95,9 @@ python3 "$src/scripts/check_calls.py" "$src" game "$objs/main.o" "$objs/own.o"
 # NAME SOURCE-TEXT WHAT-THE-MESSAGE-NAMES: the call check fails on the program with one more
 # object, and names the object and the symbol.
 expect_call_fault() {
-  local out
   compile "$1" "$2"
-  if out=$(python3 "$src/scripts/check_calls.py" "$src" setup "$objs/main.o" "$objs/own.o" \
-    "$objs/$1.o" 2>&1); then
-    echo "FAIL: $1 passed the call check"
-    fail=1
-  elif ! grep -qF -- "setup: $1.o uses $3" <<<"$out"; then
-    echo "FAIL: $1: the message does not name '$3': $out"
-    fail=1
-  else
-    echo "ok: $(head -1 <<<"$out")"
-  fi
+  expect_fault "$1" "setup: $1.o uses $3" python3 "$src/scripts/check_calls.py" "$src" setup \
+    "$objs/main.o" "$objs/own.o" "$objs/$1.o"
 }
 
 #                 object          source                                              the fault names
