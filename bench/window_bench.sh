@@ -6,7 +6,7 @@
 # Usage: bash bench/window_bench.sh [BUILD_DIR] [SECONDS]   (default build, 60 seconds)
 # Runs under an X server of its own (Xvfb, as the window tests), sound to a file.
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tests/scripts/window_lib.sh" "${1:-$here/../build}" "$here/.."
+source "$here/../tests/support/window_lib.sh" "${1:-$here/../build}" "$here/.."
 seconds=${2:-60}
 spin_seconds=10
 

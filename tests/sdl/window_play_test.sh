@@ -3,7 +3,7 @@
 # are what the headless runner draws for the same keys; Shift and Caps Lock count; keys typed
 # in another window do not; the steps keep the tick and cost next to no CPU; the window
 # manager's close request ends the game with status 0.
-source "$(dirname "$0")/window_lib.sh" "$1" "$2"
+source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
 
 # With the clock at this second the random generator makes a game that lasts 442 ticks
 # (24 seconds) once the player is out of the way at 230.

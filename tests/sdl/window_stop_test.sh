@@ -3,7 +3,7 @@
 # Ctrl+Z's SIGTSTP, which pauses the machine before the process stops. Neither makes the game
 # catch up: one step a tick throughout, the BIOS count kept to the ticks, and the machine's
 # clock advanced by the time it ran only.
-source "$(dirname "$0")/window_lib.sh" "$1" "$2"
+source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
 
 SEED=946728006
 STOPPED_S=3

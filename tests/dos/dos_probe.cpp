@@ -13,7 +13,7 @@
 // An extended key is two codes, 0 and its scan code. Keys given at a wait are handed over at
 // the next tick, and that tick counts as the moment they took effect, so the screen work that
 // follows has a whole tick before the next one, as under the runner's virtual clock.
-#include "dos/dos_probe.h"
+#include "dos_probe.h"
 
 #include "dos/dos_int.h"
 #include "platform.h"

@@ -4,8 +4,8 @@
 # session recorded with ZANTOR_RECORD replays in the headless runner step for step, to the same
 # last picture, with each key at the tick it went into the keyboard buffer; without ZANTOR_TIME
 # it starts with the clock of its start, and a game killed outright leaves it whole.
-source "$(dirname "$0")/window_lib.sh" "$1" "$2"
-CHECK=(/usr/bin/python3 "$SOURCE/tests/scripts/capture_check.py")
+source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
+CHECK=(/usr/bin/python3 "$SOURCE/tests/instruments/capture_check.py")
 
 SEED=946728006
 start_x 1280x1024

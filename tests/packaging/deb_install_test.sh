@@ -9,7 +9,7 @@ if [ "$(id -u)" -ne 0 ] || [ "${ZANTOR_INSTALL_TESTS:-}" != 1 ]; then
   exit 77
 fi
 STOP_PIDS_OF="GAME_PID"
-source "$(dirname "$0")/window_lib.sh" "$1" "$2"
+source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
 source "$BUILD/package/package.env"
 
 status() { # what dpkg knows of zantor: not-installed, installed, half-installed, ...

@@ -6,8 +6,8 @@ set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 SOURCE=$(cd "$2" && pwd)
 STOP_PIDS_OF="GAME_PID"
-source "$SOURCE/tests/scripts/x_lib.sh"
-CHECK=(/usr/bin/python3 "$SOURCE/tests/scripts/audio_capture_check.py")
+source "$SOURCE/tests/support/x_lib.sh"
+CHECK=(/usr/bin/python3 "$SOURCE/tests/audio/audio_capture_check.py")
 RATE=48000  # what the window backend asks of the device
 GAME_PID=
 

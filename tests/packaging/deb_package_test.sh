@@ -5,7 +5,7 @@
 # metainfo validate, the icons are one picture at whole multiples, and the package unpacked
 # into a scratch root (nothing installed) starts the game from its `zantor` command, showing
 # the same start-up screen as the headless runner.
-source "$(dirname "$0")/window_lib.sh" "$1" "$2"
+source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
 
 for tool in dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || fail "needs $tool (bash scripts/deps.sh test)"

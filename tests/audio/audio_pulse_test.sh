@@ -6,8 +6,8 @@
 # (pitch, the timing of every change, aliasing and level), each change heard a steady delay of
 # at most 40 ms after its moment, and the stream must never run dry. Skips (status 77) where
 # PulseAudio cannot run.
-source "$(dirname "$0")/audio_lib.sh" "$1" "$2"
-source "$SOURCE/tests/scripts/pulse_lib.sh"
+source "$(dirname "$0")/../support/audio_lib.sh" "$1" "$2"
+source "$SOURCE/tests/support/pulse_lib.sh"
 RECORD_PID=
 STOP_PIDS_OF="$STOP_PIDS_OF RECORD_PID"
 

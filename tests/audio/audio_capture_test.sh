@@ -3,7 +3,7 @@
 # driver, plays its tune in the title menu for a whole pass, and is ended with SIGTERM. The
 # captured audio is measured against the changes the headless runner logs for the same menu:
 # pitch, the timing of every change, aliasing and level.
-source "$(dirname "$0")/audio_lib.sh" "$1" "$2"
+source "$(dirname "$0")/../support/audio_lib.sh" "$1" "$2"
 
 start_x
 menu_log "$WORK/menu.log"

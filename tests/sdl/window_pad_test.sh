@@ -4,7 +4,7 @@
 # stick, A, B and Y do what the arrow keys, Enter, Esc and y do, so every menu, the game-over
 # screen and the prompt's Y show what the headless runner draws for those keys; Guide pauses;
 # the controller unplugged and plugged in again while playing is taken again.
-source "$(dirname "$0")/window_lib.sh" "$1" "$2"
+source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
 
 # The game of the window play test: over at its tick 442 once the player stands at 230.
 SEED=946728006

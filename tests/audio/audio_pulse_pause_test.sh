@@ -5,8 +5,8 @@
 # pause's silence must take back what was written past its moment; the sink must fall silent
 # for the pause and the tune carry on after it as if no time had passed, every change within
 # 4 ms of its tick with the silence taken out. Skips (status 77) where PulseAudio cannot run.
-source "$(dirname "$0")/window_lib.sh" "$1" "$2"
-source "$SOURCE/tests/scripts/pulse_lib.sh"
+source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
+source "$SOURCE/tests/support/pulse_lib.sh"
 RECORD_PID=
 STOP_PIDS_OF="$STOP_PIDS_OF RECORD_PID"
 
@@ -42,6 +42,6 @@ RECORD_PID=
 kill -TERM "$GAME_PID"
 wait_game 5
 [ "$GAME_STATUS" = 0 ] || fail "the game ended with status $GAME_STATUS: $(cat "$WORK/game.err")"
-/usr/bin/python3 "$SOURCE/tests/scripts/pause_sound_check.py" "$WORK/sink.raw" "$PULSE_RATE" \
+/usr/bin/python3 "$SOURCE/tests/audio/pause_sound_check.py" "$WORK/sink.raw" "$PULSE_RATE" \
   "$WORK/menu.log" "$LOG" || fail "the tune did not carry on across the pause"
 echo "PASS"

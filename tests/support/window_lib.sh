@@ -6,8 +6,8 @@ set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 SOURCE=$(cd "$2" && pwd)
 STOP_PIDS_OF="GAME_PID DECOY_PID WM_PID"
-source "$SOURCE/tests/scripts/x_lib.sh"
-TOOL=(/usr/bin/python3 "$SOURCE/tests/scripts/window_tool.py")
+source "$SOURCE/tests/support/x_lib.sh"
+TOOL=(/usr/bin/python3 "$SOURCE/tests/sdl/window_tool.py")
 GAME_PID=
 DECOY_PID=
 WM_PID=

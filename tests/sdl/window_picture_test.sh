@@ -3,7 +3,7 @@
 # bars, exact in colour and crisp at every window size, fullscreen and back with Alt+Enter;
 # without a back buffer the drawing shows as it is done; the window manager's close button
 # ends the game with status 0. A key held down repeats at the system's pace.
-source "$(dirname "$0")/window_lib.sh" "$1" "$2"
+source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
 
 start_x 1920x1200
 start_wm

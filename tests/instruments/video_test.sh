@@ -8,7 +8,7 @@ BUILD=$(cd "$1" && pwd)
 SOURCE=$(cd "$2" && pwd)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-CHECK=(/usr/bin/python3 "$SOURCE/tests/scripts/capture_check.py")
+CHECK=(/usr/bin/python3 "$SOURCE/tests/instruments/capture_check.py")
 fail() {
   echo "FAIL: $*" >&2
   exit 1

@@ -4,7 +4,7 @@
 # the keys a player presses, and its sound captured with SDL's file-writing audio driver. Every
 # hit heard must sound 1193182 / 5965 Hz and give way to the tune on a tick. The clock seeds
 # the enemies, so a game may pass without a hit; it is played again, three times at most.
-source "$(dirname "$0")/audio_lib.sh" "$1" "$2"
+source "$(dirname "$0")/../support/audio_lib.sh" "$1" "$2"
 
 # A sheet of colour 9 everywhere: every sprite solid.
 mkdir -p "$WORK/game/BIN"

@@ -2,7 +2,7 @@
 # The window's size on a small screen; every way a player or the desktop ends the game in its
 # window goes through the game's orderly shutdown, with status 0; with no display to open a
 # window on, the game says so in one line and fails.
-source "$(dirname "$0")/window_lib.sh" "$1" "$2"
+source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
 
 # A screen too small for three times 320 x 240: the window opens at the largest 4:3 size that
 # fits with room for a title bar, larger than the next whole multiple down (640 x 480).

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#if defined(ZANTOR_DOS_PROBE)
 void probe_start();
 // At every service boundary, with the ticks counted since start.
 void probe_poll(std::uint16_t ticks);
@@ -13,16 +12,3 @@ void probe_poll(std::uint16_t ticks);
 bool probe_wait_for_key(std::uint16_t ticks);
 bool probe_key_ready();
 std::uint8_t probe_read_key();
-#else
-inline void probe_start() {}
-inline void probe_poll(std::uint16_t) {}
-inline bool probe_wait_for_key(std::uint16_t) {
-    return false;
-}
-inline bool probe_key_ready() {
-    return false;
-}
-inline std::uint8_t probe_read_key() {
-    return 0;
-}
-#endif

@@ -3,8 +3,8 @@
 # minimising and the Pause key in a game: while paused the title says so, the picture is the
 # frame memory dimmed, keys are not the game's, no step runs and the sound is silent; after it
 # the tune carries on as if no time had passed and the game steps once a tick.
-source "$(dirname "$0")/window_lib.sh" "$1" "$2"
-SOUND=(/usr/bin/python3 "$SOURCE/tests/scripts/pause_sound_check.py")
+source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
+SOUND=(/usr/bin/python3 "$SOURCE/tests/audio/pause_sound_check.py")
 
 SEED=946728006
 start_x
