@@ -67,5 +67,7 @@ for p in p50 p99 max; do
   printf '  %-22s %s ms; %s ms\n' "$p" "$(figure sleeping "late_${p}_ms")" \
     "$(figure spinning "late_${p}_ms")"
 done
+echo "Step copied to picture shown, longest: $(figure sleeping step_to_show_ms_max) ms;" \
+  "$(figure spinning step_to_show_ms_max) ms spinning"
 echo "Headless runner: $headless_rate game steps a second," \
   "$(awk -v r="$headless_rate" 'BEGIN { printf "%.0f", r / (1193182 / 65536) }') times real time"

@@ -173,6 +173,15 @@ int crt_fcommit(crt_file* file) {
     return dos_call(r).carry ? -1 : 0;
 }
 
+bool crt_name_taken(const char* path) {
+    dos_regs r;
+    r.ax = 0x4300;
+    r.dx = near_offset(path);
+    const dos_regs out = dos_call(r);
+    // 2 and 3: no such file, no such path.
+    return !out.carry || (out.ax != 2 && out.ax != 3);
+}
+
 int crt_remove(const char* path) {
     dos_regs r;
     r.ax = 0x4100;

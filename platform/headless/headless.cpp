@@ -4,17 +4,17 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "headless/script.h"
 #include "headless/video_out.h"
+#include "image/file_out.h"
 #include "image/png_out.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
@@ -29,6 +29,9 @@ namespace {
 
 constexpr std::int64_t default_start_seconds = 946728000;  // 2000-01-01 12:00:00 UTC
 constexpr std::uint64_t default_tick_limit = 1000000;
+// The exit status of a run whose program ended with 0 but an output of which failed; a
+// command line that cannot be followed gets 2.
+constexpr int output_failed_status = 1;
 
 std::uint64_t now = 0;  // virtual ticks since start
 std::int64_t start_seconds = default_start_seconds;
@@ -71,15 +74,21 @@ const script_line* head() {
     return next_line < script.size() ? &script[next_line] : nullptr;
 }
 
+// Set when an output could not be written whole: the run then ends with output_failed_status.
+bool output_failed = false;
+
+void report_output_failure(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "zantor-headless: cannot write %s: %s\n", path.c_str(), why.c_str());
+    output_failed = true;
+}
+
 void write_outputs() {
     const std::uint8_t* frame = bios_frame_memory();
-    if (!screen_png.empty() && !write_png_indexed(screen_png.c_str(), frame, 320, 200))
-        std::fprintf(stderr, "zantor-headless: cannot write %s\n", screen_png.c_str());
-    if (!screen_raw.empty()) {
-        std::FILE* f = std::fopen(screen_raw.c_str(), "wb");
-        if (!f || std::fwrite(frame, 1, 64000, f) != 64000 || std::fclose(f) != 0)
-            std::fprintf(stderr, "zantor-headless: cannot write %s\n", screen_raw.c_str());
-    }
+    std::string why;
+    if (!screen_png.empty() && !write_png_indexed(screen_png.c_str(), frame, 320, 200, &why))
+        report_output_failure(screen_png, why);
+    if (!screen_raw.empty() && !file_out_write(screen_raw.c_str(), frame, 64000, why))
+        report_output_failure(screen_raw, why);
     if (trace_file) std::fclose(trace_file);
     if (sound_file) std::fclose(sound_file);
     trace_file = sound_file = nullptr;
@@ -93,7 +102,7 @@ void write_outputs() {
     std::printf("user tick vector: %s\n", pc_user_tick_vector_restored() ? "restored" : "hooked");
     std::printf("ended: %s at tick %llu\n", reason, static_cast<unsigned long long>(now));
     std::fflush(stdout);
-    std::_Exit(status);
+    std::_Exit(output_failed && status == 0 ? output_failed_status : status);
 }
 
 [[noreturn]] void usage_error(const std::string& message) {
@@ -112,17 +121,41 @@ std::FILE* open_output(const std::string& path) {
     return f;
 }
 
+// Digits only, as in a key script: no sign, no spaces, no more digits than a count can hold.
 std::uint64_t parse_count(const std::string& option, const char* text) {
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(text, &end, 10);
-    if (!*text || *end || text[0] == '-') usage_error(option + " needs a whole number");
+    std::uint64_t v = 0;
+    if (!parse_script_number(text, v))
+        usage_error(option + " needs a whole number of at most 18 digits, found '" + text + "'");
     return v;
+}
+
+// The whole script, refused when it cannot be read (a directory) or is longer than a script
+// may be (endless input such as /dev/zero), rather than read until memory runs out.
+std::string read_script(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) usage_error("cannot read " + path + ": " + std::strerror(errno));
+    std::string text;
+    char block[65536];
+    std::size_t n = 0;
+    while (text.size() <= script_max_bytes && (n = std::fread(block, 1, sizeof block, f)) > 0)
+        text.append(block, n);
+    const bool failed = std::ferror(f);
+    const int why = errno;
+    std::fclose(f);
+    if (failed) usage_error("cannot read " + path + ": " + std::strerror(why));
+    if (text.size() > script_max_bytes)
+        usage_error(path + ": longer than a key script may be (" +
+                    std::to_string(script_max_bytes) + " bytes)");
+    return text;
 }
 
 void read_font(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) usage_error("cannot read " + path);
-    font.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One byte more than a font tells a longer file, however long, from a font.
+    font.resize(1025);
+    in.read(reinterpret_cast<char*>(font.data()), static_cast<std::streamsize>(font.size()));
+    font.resize(static_cast<std::size_t>(in.gcount()));
     if (font.size() != 1024) usage_error(path + " is not a font of 1024 bytes");
     pc_set_font(font.data());
 }
@@ -186,12 +219,8 @@ void platform_start(int argc, char** argv) {
             usage_error("unknown option " + option);
     }
     if (!keys.empty()) {
-        std::ifstream in(keys);
-        if (!in) usage_error("cannot read " + keys);
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        if (!headless_load_script(text.str(), error)) usage_error(keys + ": " + error);
+        if (!headless_load_script(read_script(keys), error)) usage_error(keys + ": " + error);
         if (script_seconds && !time_given) start_seconds = *script_seconds;
     }
     // The screen is written at the end; a relative name means the folder the runner started in.

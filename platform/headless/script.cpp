@@ -6,12 +6,21 @@
 
 bool parse_script(const std::string& text, std::vector<script_line>& lines, std::string& error,
                   std::optional<std::int64_t>* start_seconds) {
+    if (text.size() > script_max_bytes) {
+        error = "longer than a key script may be (" + std::to_string(script_max_bytes) + " bytes)";
+        return false;
+    }
     std::istringstream in(text);
     bool time_allowed = true;  // only before the first event, so a script reads top down
     std::string raw;
     int number = 0;
     while (std::getline(in, raw)) {
         ++number;
+        if (raw.size() > script_max_line) {
+            error = "line " + std::to_string(number) + ": longer than " +
+                    std::to_string(script_max_line) + " characters";
+            return false;
+        }
         if (const auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
         std::istringstream words(raw);
         std::string when;

@@ -9,6 +9,7 @@
 // ext:N (0, then N). '#' starts a comment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,11 @@ struct script_line {
     std::vector<script_key> keys;
     int line_number;
 };
+
+// The longest script and the longest line read: far more than hours of recorded play, and a
+// bound on what endless or runaway input can cost.
+constexpr std::size_t script_max_bytes = 16 * 1024 * 1024;
+constexpr std::size_t script_max_line = 4096;
 
 // Parses a whole script; on failure says why in `error`, naming the line. A `time S` line
 // gives S in `start_seconds` when asked for (and is accepted and left unused otherwise).

@@ -18,6 +18,7 @@ extern "C" {
 
 #include "audio/speaker_synth.h"
 #include "common/palette.h"
+#include "headless/script.h"
 #include "pc/backend.h"
 #include "platform.h"
 #include "video/scaler.h"
@@ -365,16 +366,19 @@ bool video_set_option(const std::string& option, const char* value, std::string&
     if (option == "--video") {
         settings.path = value;
     } else if (option == "--video-size") {
-        int w = 0;
-        int h = 0;
-        char end = 0;
-        if (std::sscanf(value, "%dx%d%c", &w, &h, &end) != 2 || w < aspect_w || h < aspect_h ||
+        // Digits only on either side of the x, as a key script's numbers: no sign, no spaces.
+        const std::string text = value;
+        const std::size_t x = text.find('x');
+        std::uint64_t w = 0;
+        std::uint64_t h = 0;
+        if (x == std::string::npos || !parse_script_number(text.substr(0, x), w) ||
+            !parse_script_number(text.substr(x + 1), h) || w < aspect_w || h < aspect_h ||
             w > 7680 || h > 4320 || w % 2 || h % 2) {
             error = "--video-size needs WIDTHxHEIGHT, even, from 320x240 to 7680x4320";
             return false;
         }
-        settings.w = w;
-        settings.h = h;
+        settings.w = static_cast<int>(w);
+        settings.h = static_cast<int>(h);
     } else if (option == "--video-codec") {
         settings.video_codec = value;
     } else {

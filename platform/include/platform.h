@@ -120,6 +120,9 @@ int crt_rename(const char* from, const char* to);
 // Creates `path` afresh for writing, untranslated, only where nothing of that name exists yet,
 // a link included (it is never followed); null otherwise (DOS function 5Bh, create new file).
 crt_file* crt_fopen_new(const char* path);
+// Whether anything has the name `path`: a file, a directory, or a link, which is not followed
+// (DOS function 43h, get attributes); true also where that cannot be told. Creates nothing.
+bool crt_name_taken(const char* path);
 // Writes out what is buffered and has the system put the file on its disk (on DOS, function
 // 68h, commit file); 0 on success.
 int crt_fcommit(crt_file* file);

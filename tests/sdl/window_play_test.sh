@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A game in the real window, played as a player plays it: the menus and the game-over screen
 # are what the headless runner draws for the same keys; Shift and Caps Lock count; keys typed
-# in another window do not; the steps keep the tick and cost next to no CPU; the window
-# manager's close request ends the game with status 0.
+# in another window do not; the steps keep the tick, one a tick and never early; the window
+# manager's close request ends the game with status 0. What the steps cost and how late they
+# start are figures of the machine, measured by bench/window_bench.sh.
 source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
 
 # With the clock at this second the random generator makes a game that lasts 442 ticks
@@ -30,7 +31,6 @@ shows difficulty
 
 # EASY, and straight away the moves: three to the right, then k and m (nothing), K (left)
 # and, with Caps Lock on, m as M (right). The player ends at 230, as in the headless game.
-cpu_before=$(cpu_ticks)
 play_start=$(date +%s%N)
 keys Return Right Right Right k shift+k shift+k Caps_Lock m Caps_Lock m
 
@@ -54,11 +54,6 @@ sleep_until() { # nanoseconds since play_start
   return 0
 }
 sleep_until $((PLAY_SECONDS * 1000000000))
-cpu_after=$(cpu_ticks)
-wall=$(($(date +%s%N) - play_start))
-cpu_share=$(awk -v c=$((cpu_after - cpu_before)) -v hz="$(getconf CLK_TCK)" -v w=$wall \
-  'BEGIN { printf "%.2f", 100 * c / hz / (w / 1e9) }')
-echo "CPU while playing: $cpu_share % of one core"
 
 frame gameover "wait Down\nwait Up Enter\nwait Enter Right Right Right k K K M m\n" --time $SEED
 ticks=$(sed -n 's/^ended: waiting for a key at tick //p' "$WORK/gameover.headless")
@@ -75,24 +70,14 @@ wait_game 5
 "${TOOL[@]}" pacing "$WORK/steps.log" $PLAY_SECONDS | tee "$WORK/pacing"
 figure() { sed -n "s/^$1 //p" "$WORK/pacing"; }
 check() { awk -v v="$(figure "$1")" "BEGIN { exit !(v $2) }" || fail "$1 is $(figure "$1"), not $2"; }
-# One step a tick, none dropped or doubled, for the whole of the measured play.
+# One step a tick, none dropped or doubled, for the whole of the measured play (the run of
+# steps one tick apart spans it), and none before its tick.
 check steps ">= $((PLAY_SECONDS * 1193182 / 65536))"
-check rate_ratio "> 0.9995"
-check rate_ratio "< 1.0005"
 check late_min_ms ">= 0"
-check late_p99_ms "<= 2"
 # The keys in play reached the keyboard buffer, Enter and the eight typed in the game, and
 # none of those typed elsewhere; each is read by the step of the next tick, whose picture
-# the window shows at once.
+# the window shows before the tick after.
 check keys "== 9"
 check key_to_step_ticks_max "<= 1"
-check step_to_show_ms_max "< 5"
-# The bound is for the game as it is built to be played: optimised (the default when no build
-# type is given), without sanitizers.
-if grep -Eq '^CMAKE_BUILD_TYPE:STRING=(Release|RelWithDebInfo|)$' "$BUILD/CMakeCache.txt" &&
-  ! grep -q '^ZANTOR_SANITIZE:BOOL=ON$' "$BUILD/CMakeCache.txt"; then
-  awk -v c="$cpu_share" 'BEGIN { exit !(c <= 2) }' || fail "the game took $cpu_share % of a core"
-else
-  echo "CPU share not checked: not an optimised build without sanitizers"
-fi
+check step_to_show_ms_max "< 1000 * 65536 / 1193182"
 echo "PASS"
