@@ -1,7 +1,8 @@
 // The machine as the game and the installer see it: the PC's BIOS, video memory, timer and
 // speaker, and the DOS and C runtime services they call. Nothing under game/ or setup/
-// touches the host any other way. Two backends stand behind this header: a window with
-// real time and sound, and a headless one with a virtual clock and scripted keys.
+// touches the host any other way. Four backends stand behind this header: a headless one with
+// a virtual clock and scripted keys, a window and a page with real time and sound, and DOS on
+// a real (or emulated) PC.
 //
 // Time: the BIOS tick (1193182 / 65536 Hz) is derived from the backend's clock, never
 // counted. The user timer tick handler (vector 1Ch) runs once per tick on the program's own

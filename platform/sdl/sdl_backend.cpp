@@ -7,28 +7,10 @@
 // also on displays without a GPU (a software renderer would redraw the whole window each time).
 //
 // Settings for developers only, read from the environment at start (the game has none):
-//   ZANTOR_STEP_LOG=FILE  one line per event, for measuring the pacing: "start NS", the
-//                         monotonic clock at start, so that other clocks can be lined up with
-//                         the log; "copy NS TICK BIOS" for each block copy into the frame memory
-//                         (the end of a game step), "key NS TICK BIOS" for each key from the
-//                         keyboard that went into the keyboard buffer, "sound NS TICK BIOS ON
-//                         DIVISOR" for each write to the speaker that may sound (NS the moment
-//                         it belongs to), "pause NS TICK BIOS" and "resume NS TICK BIOS" when
-//                         the machine pauses and resumes, "show NS" each time the window's
-//                         picture is updated. NS is nanoseconds since start on the machine's
-//                         clock (the monotonic clock less the time paused or stopped), TICK the
-//                         ticks elapsed by then, BIOS the BIOS tick count.
-//   ZANTOR_SPIN=1         waits never sleep: the program polls without pause, as on the PC,
-//                         to compare what sleeping saves.
-//   ZANTOR_TIME=S         the clock reads S seconds since 1970 at start, as the headless
-//                         runner's --time S: the same seed and the same BIOS tick count, so
-//                         the same keys at the same ticks make the runner's game.
-//   ZANTOR_NO_ALLOC=1     every memory allocation fails, as the runner's --no-alloc: the game
-//                         draws straight into the frame memory.
-//   ZANTOR_RECORD=FILE    the session as a key script for the headless runner (sdl_capture.h).
-//   ZANTOR_TEST_PAD=FIFO  a virtual game controller driven by the lines written to FIFO (see
-//                         sdl/sdl_pad.cpp), so that a test plays through SDL's controller path.
-// PrintScreen saves a screenshot (sdl_capture.h); the game never sees the key.
+// ZANTOR_STEP_LOG, ZANTOR_SPIN, ZANTOR_TIME, ZANTOR_NO_ALLOC, ZANTOR_RECORD, ZANTOR_TEST_PAD
+// and ZANTOR_AUDIO (sdl_audio.cpp), each explained once, in the README ("Developer settings",
+// "Recorded games").
+// PrintScreen saves a screenshot (instruments/screenshot.h); the game never sees the key.
 #include <SDL.h>
 #include <time.h>
 
@@ -39,15 +21,19 @@
 #include <cstring>
 
 #include "common/palette.h"
+#include "host/pause_clock.h"
+#include "input/key_hold.h"
+#include "input/pad_keys.h"
+#include "instruments/recorder.h"
+#include "instruments/screenshot.h"
+#include "instruments/step_log.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
-#include "pc/pad_keys.h"
+#include "pc/observer.h"
 #include "pc/tick_clock.h"
 #include "platform.h"
 #include "sdl/sdl_audio.h"
-#include "sdl/sdl_capture.h"
 #include "sdl/sdl_pad.h"
-#include "sdl/sdl_pause.h"
 #include "sdl/sdl_x11.h"
 #include "video/scaler.h"
 
@@ -81,7 +67,7 @@ bool push_all = false;             // exposed: the pixels are right but must be 
 std::int64_t start_seconds = 0;  // ZANTOR_TIME, when set
 bool fixed_time = false;
 bool spin = false;
-std::FILE* step_log = nullptr;
+std::uint64_t polled_tick = 0;  // the clock at the latest poll
 
 volatile std::sig_atomic_t signal_seen = 0;
 bool quit_asked = false;          // the program has been asked to end, paused or not
@@ -93,17 +79,6 @@ void on_signal(int) {
 
 std::uint64_t elapsed_ns() {
     return pause_clock_ns();
-}
-
-void log_event(const char* what, bool with_tick) {
-    if (!step_log) return;
-    const std::uint64_t now = elapsed_ns();
-    if (with_tick)
-        std::fprintf(step_log, "%s %llu %llu %lu\n", what, static_cast<unsigned long long>(now),
-                     static_cast<unsigned long long>(ticks_at(now)),
-                     static_cast<unsigned long>(pc_bios_count()));
-    else
-        std::fprintf(step_log, "%s %llu\n", what, static_cast<unsigned long long>(now));
 }
 
 [[noreturn]] void fail_start(const char* what) {
@@ -182,7 +157,7 @@ void push(const SDL_Rect* rects, int count) {
             SDL_BlitSurface(shadow, &r, surface, &r);
         }
     SDL_UpdateWindowSurfaceRects(window, rects, count);
-    log_event("show", false);
+    observe_picture_shown();
 }
 
 // Rectangles of frame tiles: runs of changed tiles along a tile row, each joined with the run
@@ -322,14 +297,8 @@ bool special_key(SDL_Keycode key, Uint16 mod, std::uint8_t& ascii, std::uint8_t&
     return false;
 }
 
-bool push_to_buffer(std::uint8_t ascii, std::uint8_t scan) {
-    const bool taken = keyboard_push(ascii, scan);
-    if (taken) log_event("key", true);
-    return taken;
-}
-
 void push_key(std::uint8_t ascii, std::uint8_t scan) {
-    if (!capture_hold_key(ascii, scan)) push_to_buffer(ascii, scan);
+    if (!key_hold_offer(ascii, scan, backend_clock_ticks())) keyboard_push(ascii, scan);
 }
 
 void toggle_fullscreen() {
@@ -363,7 +332,7 @@ void paused_or_resumed() {
     colours = paused ? &dimmed_of : &colour_of;
     redraw_all = true;
     if (!paused) sdl_pad_resume(elapsed_ns());
-    log_event(paused ? "pause" : "resume", true);
+    observe_paused(paused);
 }
 
 void set_pause(pause_reason reason, bool on) {
@@ -440,8 +409,8 @@ void handle_event(const SDL_Event& e) {
             }
             if (key == SDLK_PRINTSCREEN) {
                 if (!e.key.repeat)
-                    capture_screenshot(pc_video_mode() == video_mode_13h ? bios_frame_memory()
-                                                                         : nullptr);
+                    screenshot_save(pc_video_mode() == video_mode_13h ? bios_frame_memory()
+                                                                      : nullptr);
                 break;
             }
             if (key == SDLK_c && (mod & KMOD_CTRL)) {
@@ -481,18 +450,11 @@ void platform_start(int, char**) {
     // A controller's keys take the keyboard's way, so a recording has them too.
     pad_set_key_sink(push_key);
     if (const char* path = std::getenv("ZANTOR_STEP_LOG")) {
-        step_log = std::fopen(path, "w");
-        // A line at a time, so that a test can read it while the game runs.
-        if (step_log) std::setvbuf(step_log, nullptr, _IOLBF, 0);
-        if (!step_log) std::fprintf(stderr, "zantor: cannot write %s\n", path);
-        if (step_log) {
-            timespec now;
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            const std::uint64_t monotonic = static_cast<std::uint64_t>(now.tv_sec) * ns_per_s +
-                                            static_cast<std::uint64_t>(now.tv_nsec);
-            std::fprintf(step_log, "start %llu\n",
-                         static_cast<unsigned long long>(monotonic - pause_wall_ns()));
-        }
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const std::uint64_t monotonic = static_cast<std::uint64_t>(now.tv_sec) * ns_per_s +
+                                        static_cast<std::uint64_t>(now.tv_nsec);
+        step_log_attach(path, elapsed_ns, monotonic - pause_wall_ns());
     }
     if (const char* s = std::getenv("ZANTOR_SPIN")) spin = std::strcmp(s, "1") == 0;
     if (const char* s = std::getenv("ZANTOR_NO_ALLOC")) pc_alloc_refused = std::strcmp(s, "1") == 0;
@@ -502,10 +464,14 @@ void platform_start(int, char**) {
     }
     // A recorded session counts the clock as ZANTOR_TIME does, so that the runner's --time
     // (counted from the midnight of that second, not the local one) makes the same game.
-    if (capture_record_open()) {
-        if (!fixed_time) start_seconds = static_cast<std::int64_t>(time(nullptr));
-        fixed_time = true;
-        capture_record_time(start_seconds);
+    if (const char* path = std::getenv("ZANTOR_RECORD"); path && *path) {
+        const std::int64_t seconds =
+            fixed_time ? start_seconds : static_cast<std::int64_t>(time(nullptr));
+        if (recorder_attach(path, seconds)) {
+            start_seconds = seconds;
+            fixed_time = true;
+            key_hold_start();
+        }
     }
     // Our own handlers turn Ctrl+C, SIGTERM and SIGHUP into the program's orderly way out.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -574,7 +540,12 @@ std::uint64_t backend_clock_ticks() {
 }
 
 void backend_poll() {
-    capture_poll(push_to_buffer);
+    // The instruments hear of the clock at the polls, where keys go in.
+    if (const std::uint64_t now = backend_clock_ticks(); now != polled_tick) {
+        observe_clock_moved(polled_tick, now);
+        polled_tick = now;
+    }
+    key_hold_release(polled_tick);
     SDL_Event e;
     sdl_pad_test_input();
     while (SDL_PollEvent(&e)) handle_event(e);
@@ -637,21 +608,12 @@ void backend_wait(std::uint64_t tick, bool) {
 
 void backend_video_mode_set(std::uint8_t) {}
 
-void backend_frame_copied() {
-    log_event("copy", true);
-}
-
 void backend_speaker_changed(const speaker_state& state) {
     // A tick handler's writes belong to the moment of its tick, however late the program got
     // round to running it.
     const std::uint64_t at = pc_in_tick_handler() ? ns_of_tick(pc_ticks_delivered()) : elapsed_ns();
     sync_audio_clock();
     sdl_audio_speaker(state, at);
-    if (step_log)
-        std::fprintf(step_log, "sound %llu %llu %lu %d %u\n", static_cast<unsigned long long>(at),
-                     static_cast<unsigned long long>(ticks_at(at)),
-                     static_cast<unsigned long>(pc_bios_count()), state.on ? 1 : 0,
-                     static_cast<unsigned>(state.divisor));
 }
 
 std::int64_t backend_time_seconds() {
@@ -662,9 +624,7 @@ std::int64_t backend_time_seconds() {
 void backend_exit(int status) {
     sdl_pad_close();
     sdl_audio_close();
-    capture_record_close();
-    if (step_log) std::fclose(step_log);
-    step_log = nullptr;
+    observe_ended(backend_clock_ticks(), true);
     if (shadow) SDL_FreeSurface(shadow);
     if (window) SDL_DestroyWindow(window);
     sdl_x11_close();

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "headless/script.h"
+#include "instruments/script.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pc/pad_keys.h"
+#include "input/pad_keys.h"
 
 #include "pc/keyboard.h"
 

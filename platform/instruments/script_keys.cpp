@@ -2,7 +2,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "headless/script.h"
+#include "instruments/script.h"
 
 namespace {
 

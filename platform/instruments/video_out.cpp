@@ -1,4 +1,4 @@
-#include "headless/video_out.h"
+#include "instruments/video_out.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,6 +19,7 @@ extern "C" {
 #include "audio/speaker_synth.h"
 #include "common/palette.h"
 #include "pc/backend.h"
+#include "pc/observer.h"
 #include "platform.h"
 #include "video/scaler.h"
 
@@ -383,6 +384,19 @@ bool video_set_option(const std::string& option, const char* value, std::string&
     return true;
 }
 
+namespace {
+void clock_moved(std::uint64_t from, std::uint64_t to);
+void speaker_changed(const speaker_state& state, std::uint64_t tick);
+void ended(std::uint64_t now, bool with_now);
+const pc_observer* video_observer() {
+    static pc_observer o{};
+    o.speaker_changed = speaker_changed;
+    o.clock_moved = clock_moved;
+    o.ended = ended;
+    return &o;
+}
+}  // namespace
+
 bool video_begin(std::string& error) {
     if (settings.path.empty()) return true;
     // A relative name means the folder the runner started in, as for the screens.
@@ -416,10 +430,12 @@ bool video_begin(std::string& error) {
     packet = av_packet_alloc();
     clock_gettime(CLOCK_MONOTONIC, &started);
     active = true;
+    observer_attach(video_observer());
     return true;
 }
 
-void video_clock(std::uint64_t from, std::uint64_t to) {
+namespace {
+void clock_moved(std::uint64_t from, std::uint64_t to) {
     if (!active || failed) return;
     for (std::uint64_t tick = from; tick < to; ++tick) write_picture(tick);
     // After a jump of the clock the handlers of the ticks passed over have yet to run: the
@@ -429,7 +445,7 @@ void video_clock(std::uint64_t from, std::uint64_t to) {
     report(to, false);
 }
 
-void video_speaker(std::uint64_t tick, const speaker_state& state) {
+void speaker_changed(const speaker_state& state, std::uint64_t tick) {
     if (!active) return;
     const std::int64_t at = tick_position(tick) + synth_one_sample / 2;
     // A change may lie at most one block ahead of the rendering: after a jump of the clock
@@ -438,7 +454,7 @@ void video_speaker(std::uint64_t tick, const speaker_state& state) {
     synth_change(synth, at, state);
 }
 
-void video_end(std::uint64_t now, bool with_now) {
+void ended(std::uint64_t now, bool with_now) {
     if (!active) return;
     active = false;
     const std::uint64_t end = with_now ? now + 1 : now;
@@ -468,3 +484,5 @@ void video_end(std::uint64_t now, bool with_now) {
     avformat_free_context(out);
     out = nullptr;
 }
+
+}  // namespace
