@@ -246,6 +246,29 @@ var zantor = (function () {
     z.lastCopyTick = tick;
   };
 
+  // ?record=1: the session as a key script for the headless runner, offered for download by a
+  // button and when the game ends, named by the date and time as the screenshots are.
+  z.recordWanted = () => new URLSearchParams(location.search).get('record') === '1';
+  z.recording = () => {
+    const at = Module._web_recording ? Module._web_recording() : 0;
+    if (!at) return null;
+    let end = at;
+    while (HEAPU8[end]) ++end;
+    return new TextDecoder().decode(HEAPU8.subarray(at, end));
+  };
+  z.saveRecording = () => {
+    const text = z.recording();
+    if (text === null) return;
+    const d = new Date();
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+    link.download = `zantor-${d.getFullYear()}-${twoDigits(d.getMonth() + 1)}-` +
+      `${twoDigits(d.getDate())}-${twoDigits(d.getHours())}-${twoDigits(d.getMinutes())}-` +
+      `${twoDigits(d.getSeconds())}.keys`;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  };
+
   z.fixedTime = () => {
     const t = new URLSearchParams(location.search).get('time');
     return t !== null && /^\d+$/.test(t) ? Number(t) : -1;
@@ -302,6 +325,14 @@ var zantor = (function () {
         button.blur(); // the keys stay the game's
         toggleFullscreen();
       });
+    const save = document.getElementById('record');
+    if (save && z.recordWanted()) {
+      save.hidden = false;
+      save.addEventListener('click', () => {
+        save.blur(); // the keys stay the game's
+        z.saveRecording();
+      });
+    }
     document.title = z.paused() ? 'ZANTOR (paused)' : 'ZANTOR';
     openAudio();
   };
@@ -315,6 +346,7 @@ var zantor = (function () {
     document.title = 'ZANTOR';
     const box = document.getElementById('ended');
     if (box) box.hidden = false;
+    if (z.recordWanted()) z.saveRecording();
     const again = document.getElementById('again');
     if (again) {
       again.addEventListener('click', () => location.reload());

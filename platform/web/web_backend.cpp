@@ -6,9 +6,11 @@
 // itself (platform/web/page.js) keeps the clock, the keys, the pause and the audio context; the
 // functions below ask it for them.
 //
-// Settings for developers only, read from the page's address (the game has none):
-//   ?time=S  the clock reads S seconds since 1970 at start, as the headless runner's --time S,
-//            so the same keys make the runner's frames.
+// Settings read from the page's address (the game has none):
+//   ?time=S    the clock reads S seconds since 1970 at start, as the headless runner's --time S,
+//              so the same keys make the runner's frames.
+//   ?record=1  the session is recorded as a key script for the headless runner, which the page
+//              offers for download (instruments/recorder.h).
 #include <emscripten.h>
 
 #include <cstdint>
@@ -17,9 +19,12 @@
 
 #include "audio/speaker_stream.h"
 #include "common/palette.h"
+#include "input/key_hold.h"
+#include "input/pad_keys.h"
+#include "instruments/recorder.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
-#include "pc/pad_keys.h"
+#include "pc/observer.h"
 #include "pc/tick_clock.h"
 #include "platform.h"
 #include "video/scaler.h"
@@ -53,6 +58,7 @@ EM_JS(int, web_pad, (int* x, int* y), { return zantor.pad(x, y); });
 EM_JS(void, web_toggle_pause, (), { zantor.togglePause(); });
 EM_JS(double, web_wall_seconds, (), { return Date.now() / 1000; });
 EM_JS(double, web_fixed_time, (), { return zantor.fixedTime(); });
+EM_JS(int, web_record_wanted, (), { return zantor.recordWanted() ? 1 : 0; });
 EM_JS(double, web_local_day_ms, (), {
     const d = new Date();
     return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 +
@@ -87,6 +93,9 @@ bool fixed_time = false;
 speaker_stream stream;
 bool audio_open = false;
 std::int16_t audio_out[synth_block];
+
+bool recording = false;
+std::uint64_t polled_tick = 0;  // the clock at the latest poll
 
 bool pad_present = false;
 int pad_buttons = 0;
@@ -204,9 +213,13 @@ void refresh_picture() {
     send();
 }
 
+void push_key(std::uint8_t ascii, std::uint8_t scan) {
+    if (!key_hold_offer(ascii, scan, backend_clock_ticks())) keyboard_push(ascii, scan);
+}
+
 void take_keys() {
     for (int k = web_take_key(); k >= 0; k = web_take_key())
-        keyboard_push(static_cast<std::uint8_t>(k & 0xFF), static_cast<std::uint8_t>(k >> 8));
+        push_key(static_cast<std::uint8_t>(k & 0xFF), static_cast<std::uint8_t>(k >> 8));
 }
 
 // Tells the shared controller code what changed on the first gamepad since the last look.
@@ -258,6 +271,17 @@ void hold_while_paused() {
     refresh_picture();
 }
 
+// The page hears of each step the game shows, for its tests.
+void frame_copied(const std::uint8_t*) {
+    web_frame_copied(static_cast<double>(backend_clock_ticks()));
+}
+
+const pc_observer* page_observer() {
+    static pc_observer o{};
+    o.frame_copied = frame_copied;
+    return &o;
+}
+
 }  // namespace
 
 // The page's audio asks for `frames` samples, `now_ms` on the machine's clock.
@@ -278,6 +302,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_frame_memory() {
     return bios_frame_memory();
 }
 
+// The recorded session as a key script, or null when the page does not record.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_recording() {
+    return recording ? recorder_text().c_str() : nullptr;
+}
+
 // For the page's screenshots and tests: the default palette as the canvas shows it, 256
 // RGBA words.
 extern "C" EMSCRIPTEN_KEEPALIVE const std::uint32_t* web_palette() {
@@ -286,7 +315,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint32_t* web_palette() {
 
 void platform_start(int, char**) {
     make_colours();
-    const double fixed = web_fixed_time();
+    observer_attach(page_observer());
+    // A controller's keys take the keyboard's way, so a recording has them too.
+    pad_set_key_sink(push_key);
+    double fixed = web_fixed_time();
+    // A recorded session counts the clock from the midnight of its start time, as the runner
+    // replaying it with that --time does.
+    if (web_record_wanted()) {
+        if (fixed < 0) fixed = static_cast<double>(static_cast<std::int64_t>(web_wall_seconds()));
+        recording = recorder_attach(nullptr, static_cast<std::int64_t>(fixed));
+        if (recording) key_hold_start();
+    }
     // The BIOS counts ticks from the midnight of the PC's clock: local midnight for the real
     // clock, and for a fixed time the midnight the headless runner counts from.
     if (fixed >= 0) {
@@ -306,6 +345,12 @@ std::uint64_t backend_clock_ticks() {
 
 void backend_poll() {
     hold_while_paused();
+    // The instruments hear of the clock at the polls, where keys go in.
+    if (const std::uint64_t now = backend_clock_ticks(); now != polled_tick) {
+        observe_clock_moved(polled_tick, now);
+        polled_tick = now;
+    }
+    key_hold_release(polled_tick);
     take_keys();
     take_pad(false);
     refresh_picture();
@@ -329,10 +374,6 @@ void backend_video_mode_set(std::uint8_t) {
     redraw_all = true;
 }
 
-void backend_frame_copied() {
-    web_frame_copied(static_cast<double>(backend_clock_ticks()));
-}
-
 void backend_speaker_changed(const speaker_state& state) {
     if (!audio_open) return;
     // A tick handler's writes belong to the moment of its tick, however late the program got
@@ -349,6 +390,7 @@ std::int64_t backend_time_seconds() {
 
 void backend_exit(int status) {
     refresh_picture();
+    observe_ended(backend_clock_ticks(), true);
     // The page says the game has ended and offers another; the program never runs again.
     for (;;) web_end(status);
 }
