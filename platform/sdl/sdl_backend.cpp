@@ -24,6 +24,7 @@
 #include "host/pause_clock.h"
 #include "input/key_hold.h"
 #include "input/pad_keys.h"
+#include "input/pc_keys.h"
 #include "instruments/recorder.h"
 #include "instruments/screenshot.h"
 #include "instruments/step_log.h"
@@ -253,47 +254,39 @@ void refresh_picture() {
     redraw_all = push_all = false;
 }
 
-// PC scan codes of the keys that give no character, and their DOS character codes (0 for an
-// extended key, which DOS delivers as 0 followed by the scan code).
-bool special_key(SDL_Keycode key, Uint16 mod, std::uint8_t& ascii, std::uint8_t& scan) {
+// The keys that give no character, by the names of the PC's keys (input/pc_keys.h).
+bool special_key(SDL_Keycode key, Uint16 mod, pc_key& code) {
     struct entry {
         SDL_Keycode key;
-        std::uint8_t ascii;
-        std::uint8_t scan;
+        const char* name;
     };
     static constexpr entry table[] = {
-        {SDLK_RETURN, 13, 0x1C},   {SDLK_KP_ENTER, 13, 0x1C}, {SDLK_ESCAPE, 27, 0x01},
-        {SDLK_BACKSPACE, 8, 0x0E}, {SDLK_TAB, 9, 0x0F},       {SDLK_UP, 0, 72},
-        {SDLK_DOWN, 0, 80},        {SDLK_LEFT, 0, 75},        {SDLK_RIGHT, 0, 77},
-        {SDLK_HOME, 0, 71},        {SDLK_END, 0, 79},         {SDLK_PAGEUP, 0, 73},
-        {SDLK_PAGEDOWN, 0, 81},    {SDLK_INSERT, 0, 82},      {SDLK_DELETE, 0, 83},
-        {SDLK_F1, 0, 59},          {SDLK_F2, 0, 60},          {SDLK_F3, 0, 61},
-        {SDLK_F4, 0, 62},          {SDLK_F5, 0, 63},          {SDLK_F6, 0, 64},
-        {SDLK_F7, 0, 65},          {SDLK_F8, 0, 66},          {SDLK_F9, 0, 67},
-        {SDLK_F10, 0, 68},
+        {SDLK_RETURN, "Enter"},  {SDLK_KP_ENTER, "Enter"},
+        {SDLK_ESCAPE, "Esc"},    {SDLK_BACKSPACE, "Backspace"},
+        {SDLK_TAB, "Tab"},       {SDLK_UP, "Up"},
+        {SDLK_DOWN, "Down"},     {SDLK_LEFT, "Left"},
+        {SDLK_RIGHT, "Right"},   {SDLK_HOME, "Home"},
+        {SDLK_END, "End"},       {SDLK_PAGEUP, "PgUp"},
+        {SDLK_PAGEDOWN, "PgDn"}, {SDLK_INSERT, "Ins"},
+        {SDLK_DELETE, "Del"},    {SDLK_F1, "F1"},
+        {SDLK_F2, "F2"},         {SDLK_F3, "F3"},
+        {SDLK_F4, "F4"},         {SDLK_F5, "F5"},
+        {SDLK_F6, "F6"},         {SDLK_F7, "F7"},
+        {SDLK_F8, "F8"},         {SDLK_F9, "F9"},
+        {SDLK_F10, "F10"},
     };
     // With Num Lock off the keypad is a second set of cursor keys; with it on, its digits
     // arrive as text.
     static constexpr entry keypad[] = {
-        {SDLK_KP_8, 0, 72}, {SDLK_KP_2, 0, 80},      {SDLK_KP_4, 0, 75}, {SDLK_KP_6, 0, 77},
-        {SDLK_KP_7, 0, 71}, {SDLK_KP_1, 0, 79},      {SDLK_KP_9, 0, 73}, {SDLK_KP_3, 0, 81},
-        {SDLK_KP_0, 0, 82}, {SDLK_KP_PERIOD, 0, 83},
+        {SDLK_KP_8, "Up"},   {SDLK_KP_2, "Down"},     {SDLK_KP_4, "Left"}, {SDLK_KP_6, "Right"},
+        {SDLK_KP_7, "Home"}, {SDLK_KP_1, "End"},      {SDLK_KP_9, "PgUp"}, {SDLK_KP_3, "PgDn"},
+        {SDLK_KP_0, "Ins"},  {SDLK_KP_PERIOD, "Del"},
     };
-    for (const auto& e : table) {
-        if (e.key == key) {
-            ascii = e.ascii;
-            scan = e.scan;
-            return true;
-        }
-    }
+    for (const auto& e : table)
+        if (e.key == key) return pc_key_named(e.name, code);
     if (mod & KMOD_NUM) return false;
-    for (const auto& e : keypad) {
-        if (e.key == key) {
-            ascii = e.ascii;
-            scan = e.scan;
-            return true;
-        }
-    }
+    for (const auto& e : keypad)
+        if (e.key == key) return pc_key_named(e.name, code);
     return false;
 }
 
@@ -423,10 +416,8 @@ void handle_event(const SDL_Event& e) {
                 break;
             }
             if (pause_active()) break;
-            std::uint8_t ascii = 0;
-            std::uint8_t scan = 0;
             // Repeats come at the system's rate and go in like presses, as on the PC.
-            if (special_key(key, mod, ascii, scan)) push_key(ascii, scan);
+            if (pc_key code; special_key(key, mod, code)) push_key(code.ascii, code.scan);
             break;
         }
         case SDL_TEXTINPUT:

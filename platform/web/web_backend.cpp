@@ -21,6 +21,7 @@
 #include "common/palette.h"
 #include "input/key_hold.h"
 #include "input/pad_keys.h"
+#include "input/pc_keys.h"
 #include "instruments/recorder.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
@@ -34,8 +35,15 @@
 // Milliseconds the machine has run: time while it was paused does not count.
 EM_JS(double, web_elapsed_ms, (), { return zantor.elapsed(); });
 EM_JS(int, web_paused, (), { return zantor.paused() ? 1 : 0; });
-// The next key as ascii | scan << 8, or -1.
-EM_JS(int, web_take_key, (), { return zantor.takeKey(); });
+// The name of the next key (input/pc_keys.h) into `name`, which has room for `size` bytes;
+// 0 when none is waiting.
+EM_JS(int, web_take_key, (char* name, int size), {
+    const key = zantor.takeKey();
+    if (!key || key.length >= size) return 0;
+    for (let i = 0; i < key.length; ++i) HEAPU8[name + i] = key.charCodeAt(i);
+    HEAPU8[name + key.length] = 0;
+    return 1;
+});
 EM_JS(int, web_keys_waiting, (), { return zantor.keys.length > 0 ? 1 : 0; });
 // The canvas's size in device pixels when it changed since the last call, else 0.
 EM_JS(int, web_canvas_resized, (int* w, int* h), {
@@ -218,8 +226,10 @@ void push_key(std::uint8_t ascii, std::uint8_t scan) {
 }
 
 void take_keys() {
-    for (int k = web_take_key(); k >= 0; k = web_take_key())
-        push_key(static_cast<std::uint8_t>(k & 0xFF), static_cast<std::uint8_t>(k >> 8));
+    char name[16];
+    pc_key key;
+    while (web_take_key(name, sizeof name))
+        if (pc_key_named(name, key)) push_key(key.ascii, key.scan);
 }
 
 // Tells the shared controller code what changed on the first gamepad since the last look.
