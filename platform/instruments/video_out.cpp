@@ -17,10 +17,10 @@ extern "C" {
 #include <vector>
 
 #include "audio/speaker_synth.h"
-#include "common/palette.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
 #include "platform.h"
+#include "video/pixels.h"
 #include "video/scaler.h"
 
 namespace {
@@ -301,11 +301,7 @@ bool open_video(std::string& error) {
         canvas_frame->height = settings.h;
     }
 
-    for (int i = 0; i < 256; ++i) {
-        const auto& v = vga_default_palette[static_cast<std::size_t>(i)];
-        colour_of[i] = static_cast<std::uint32_t>(dac_to_8bit(v[0])) << 16 |
-                       static_cast<std::uint32_t>(dac_to_8bit(v[1])) << 8 | dac_to_8bit(v[2]);
-    }
+    palette_pixels(colour_of, pixel_layout{16, 8, 0, 0}, false);
     canvas.assign(static_cast<std::size_t>(settings.w) * settings.h, 0);
     picture = fit_picture(settings.w, settings.h);
     scaler_layout(scaler, picture.w, picture.h);

@@ -46,6 +46,8 @@ constexpr std::array<interrupt_handler, 256> initial_vectors() {
 
 std::array<interrupt_handler, 256> vectors = initial_vectors();
 
+// dos/dos.cpp keeps its own of this loop: there the ticks are a 16-bit count an interrupt stub
+// bumps (compared with != across its wrap), here a 64-bit reading of the backend's clock.
 void deliver_ticks() {
     if (in_tick_handler) return;
     const std::uint64_t now = backend_clock_ticks();

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "audio/speaker_stream.h"
-#include "common/palette.h"
 #include "input/key_hold.h"
 #include "input/pad_keys.h"
 #include "input/pc_keys.h"
@@ -28,6 +27,7 @@
 #include "pc/observer.h"
 #include "pc/tick_clock.h"
 #include "platform.h"
+#include "video/pixels.h"
 #include "video/scaler.h"
 
 // ---- What the page offers (page.js keeps the state behind these) ----------------------------
@@ -76,11 +76,6 @@ EM_JS(double, web_local_day_ms, (), {
 namespace {
 
 constexpr int screen_bytes = frame_w * frame_h;
-// The frame memory is compared in tiles of this size to find what to redraw.
-constexpr int tile_w = 8;
-constexpr int tile_h = 8;
-constexpr int tiles_x = frame_w / tile_w;
-constexpr int tiles_y = frame_h / tile_h;
 // With a gamepad the page is asked for it this often, as the Gamepad API gives no events.
 constexpr double pad_poll_ms = 16;
 
@@ -119,15 +114,12 @@ std::uint32_t rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
            r;
 }
 
+// RGBA as the canvas stores it, in a little-endian word.
+constexpr pixel_layout canvas_layout{0, 8, 16, 0xFF000000u};
+
 void make_colours() {
-    for (int i = 0; i < 256; ++i) {
-        const auto& v = vga_default_palette[static_cast<std::size_t>(i)];
-        const std::uint8_t r = dac_to_8bit(v[0]);
-        const std::uint8_t g = dac_to_8bit(v[1]);
-        const std::uint8_t b = dac_to_8bit(v[2]);
-        colour_of[i] = rgba(r, g, b);
-        dimmed_of[i] = rgba(paused_channel(r), paused_channel(g), paused_channel(b));
-    }
+    palette_pixels(colour_of, canvas_layout, false);
+    palette_pixels(dimmed_of, canvas_layout, true);
 }
 
 void layout(int w, int h) {
@@ -172,7 +164,7 @@ void send() {
 }
 
 // Brings the canvas up to date with the frame memory (blank outside the graphics mode), dimmed
-// while the machine is paused. Only runs of changed tiles are drawn (a step moves a few
+// while the machine is paused. Only the changed regions are drawn (a step moves a few
 // sprites), and sent to the canvas together.
 void refresh_picture() {
     static const std::uint8_t blank[screen_bytes] = {};
@@ -183,40 +175,15 @@ void refresh_picture() {
     const bool dimmed = web_paused() != 0;
     if (dimmed != shown_dimmed) redraw_all = true;
     const auto& colours = dimmed ? dimmed_of : colour_of;
-    if (redraw_all) {
-        std::memcpy(shown, frame, screen_bytes);
-        shown_dimmed = dimmed;
-        redraw_all = false;
-        if (picture.w > 0 && picture.h > 0) draw(colours, 0, 0, frame_w, frame_h);
-        send();
-        return;
-    }
-    for (int ty = 0; ty < tiles_y; ++ty) {
-        bool dirty[tiles_x] = {};
-        bool any = false;
-        for (int y = ty * tile_h; y < (ty + 1) * tile_h; ++y) {
-            const std::uint8_t* a = shown + y * frame_w;
-            const std::uint8_t* b = frame + y * frame_w;
-            if (std::memcmp(a, b, frame_w) == 0) continue;
-            for (int t = 0; t < tiles_x; ++t)
-                if (!dirty[t] && std::memcmp(a + t * tile_w, b + t * tile_w, tile_w) != 0)
-                    dirty[t] = any = true;
-        }
-        if (!any) continue;
-        const int y0 = ty * tile_h;
-        const int y1 = y0 + tile_h;
-        for (int y = y0; y < y1; ++y)
-            std::memcpy(shown + y * frame_w, frame + y * frame_w, frame_w);
-        if (picture.w <= 0 || picture.h <= 0) continue;
-        for (int t = 0; t < tiles_x;) {
-            if (!dirty[t]) {
-                ++t;
-                continue;
-            }
-            const int begin = t;
-            while (t < tiles_x && dirty[t]) ++t;
-            draw(colours, begin * tile_w, y0, t * tile_w, y1);
-        }
+    static change_region regions[change_tiles];
+    const int count = redraw_all ? -1 : changed_regions(shown, frame, regions);
+    std::memcpy(shown, frame, screen_bytes);
+    shown_dimmed = dimmed;
+    redraw_all = false;
+    if (picture.w > 0 && picture.h > 0) {
+        if (count < 0) draw(colours, 0, 0, frame_w, frame_h);
+        for (int i = 0; i < count; ++i)
+            draw(colours, regions[i].x0, regions[i].y0, regions[i].x1, regions[i].y1);
     }
     send();
 }
