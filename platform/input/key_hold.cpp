@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "pc/keyboard.h"
+#include "pc/observer.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ struct held_key {
 
 bool holding = false;
 std::vector<held_key> held;
+std::uint64_t polled_tick = 0;  // the clock at the latest poll
 
 }  // namespace
 
@@ -21,13 +23,16 @@ void key_hold_start() {
     holding = true;
 }
 
-bool key_hold_offer(std::uint8_t ascii, std::uint8_t scan, std::uint64_t tick) {
-    if (!holding) return false;
-    held.push_back(held_key{tick, ascii, scan});
-    return true;
+void key_hold_enter(std::uint8_t ascii, std::uint8_t scan, std::uint64_t tick) {
+    if (holding)
+        held.push_back(held_key{tick, ascii, scan});
+    else
+        keyboard_push(ascii, scan);
 }
 
-void key_hold_release(std::uint64_t now) {
+void key_hold_poll(std::uint64_t now) {
+    if (now != polled_tick) observe_clock_moved(polled_tick, now);
+    polled_tick = now;
     std::size_t kept = 0;
     for (const held_key& k : held) {
         if (k.tick >= now)

@@ -10,9 +10,10 @@
 // Holds keys from now on.
 void key_hold_start();
 
-// While holding, takes a key that came at tick `tick` and keeps it (true); otherwise false, and
-// the caller puts it into the keyboard buffer itself.
-bool key_hold_offer(std::uint8_t ascii, std::uint8_t scan, std::uint64_t tick);
+// A key from the player that came at tick `tick`: held while holding, else straight into the
+// keyboard buffer.
+void key_hold_enter(std::uint8_t ascii, std::uint8_t scan, std::uint64_t tick);
 
-// At a poll at tick `now`: the held keys that came before it go into the keyboard buffer.
-void key_hold_release(std::uint64_t now);
+// At each poll of the window or the page, at tick `now`: the instruments hear of the clock's
+// move since the last poll (pc/observer.h), then the held keys that came before `now` go in.
+void key_hold_poll(std::uint64_t now);

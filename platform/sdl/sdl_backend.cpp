@@ -32,11 +32,7 @@
 #include "sdl/sdl_video.h"
 #include "sdl/sdl_x11.h"
 
-namespace {
-
-std::uint64_t polled_tick = 0;  // the clock at the latest poll
-
-}  // namespace
+namespace {}  // namespace
 
 void platform_start(int, char**) {
     pause_start();
@@ -70,12 +66,7 @@ void platform_start(int, char**) {
 }
 
 void backend_poll() {
-    // The instruments hear of the clock at the polls, where keys go in.
-    if (const std::uint64_t now = backend_clock_ticks(); now != polled_tick) {
-        observe_clock_moved(polled_tick, now);
-        polled_tick = now;
-    }
-    key_hold_release(polled_tick);
+    key_hold_poll(backend_clock_ticks());
     sdl_events_take();
 }
 

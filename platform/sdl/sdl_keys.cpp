@@ -4,7 +4,6 @@
 #include "input/key_hold.h"
 #include "input/pc_keys.h"
 #include "pc/backend.h"
-#include "pc/keyboard.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ bool sdl_key_special(SDL_Keycode key, Uint16 mod, std::uint8_t& ascii, std::uint
 }
 
 void sdl_key_push(std::uint8_t ascii, std::uint8_t scan) {
-    if (!key_hold_offer(ascii, scan, backend_clock_ticks())) keyboard_push(ascii, scan);
+    key_hold_enter(ascii, scan, backend_clock_ticks());
 }
 
 void sdl_key_text(const char* text) {

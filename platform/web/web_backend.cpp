@@ -23,7 +23,6 @@
 #include "input/pc_keys.h"
 #include "instruments/recorder.h"
 #include "pc/backend.h"
-#include "pc/keyboard.h"
 #include "pc/observer.h"
 #include "pc/tick_clock.h"
 #include "platform.h"
@@ -98,7 +97,6 @@ bool audio_open = false;
 std::int16_t audio_out[synth_block];
 
 bool recording = false;
-std::uint64_t polled_tick = 0;  // the clock at the latest poll
 
 bool pad_present = false;
 int pad_buttons = 0;
@@ -189,7 +187,7 @@ void refresh_picture() {
 }
 
 void push_key(std::uint8_t ascii, std::uint8_t scan) {
-    if (!key_hold_offer(ascii, scan, backend_clock_ticks())) keyboard_push(ascii, scan);
+    key_hold_enter(ascii, scan, backend_clock_ticks());
 }
 
 void take_keys() {
@@ -322,12 +320,7 @@ std::uint64_t backend_clock_ticks() {
 
 void backend_poll() {
     hold_while_paused();
-    // The instruments hear of the clock at the polls, where keys go in.
-    if (const std::uint64_t now = backend_clock_ticks(); now != polled_tick) {
-        observe_clock_moved(polled_tick, now);
-        polled_tick = now;
-    }
-    key_hold_release(polled_tick);
+    key_hold_poll(backend_clock_ticks());
     take_keys();
     take_pad(false);
     refresh_picture();
