@@ -1,8 +1,5 @@
-// The window's step log (ZANTOR_STEP_LOG=FILE, see README: "Developer settings"): one line per
-// moment of the machine, for measuring the pacing. Lines: "start NS" (the monotonic clock at
-// start), "copy NS TICK BIOS", "key NS TICK BIOS", "sound NS TICK BIOS ON DIVISOR",
-// "pause NS TICK BIOS", "resume NS TICK BIOS" and "show NS"; NS nanoseconds on the machine's
-// clock, TICK the ticks elapsed by then, BIOS the BIOS tick count.
+// The window's step log (ZANTOR_STEP_LOG=FILE): one line per moment of the machine, for
+// measuring the pacing; its lines are described in the README ("Developer settings").
 #pragma once
 
 #include <cstdint>

@@ -6,11 +6,9 @@
 // itself (platform/web/page.js) keeps the clock, the keys, the pause and the audio context; the
 // functions below ask it for them.
 //
-// Settings read from the page's address (the game has none):
-//   ?time=S    the clock reads S seconds since 1970 at start, as the headless runner's --time S,
-//              so the same keys make the runner's frames.
-//   ?record=1  the session is recorded as a key script for the headless runner, which the page
-//              offers for download (instruments/recorder.h).
+// Settings read from the page's address (the game has none), each explained once in the
+// README: ?time=S (the clock at start, as the runner's --time S) and ?record=1 (the session
+// offered for download as a key script, instruments/recorder.h).
 #include <emscripten.h>
 
 #include <cstdint>
