@@ -27,17 +27,17 @@ void flush_keys() {
     keys.clear();
 }
 
-void clock_moved(std::uint64_t from, std::uint64_t to) {
+void record_clock_moved(std::uint64_t from, std::uint64_t to) {
     flush_keys();
     if (to > from + 1) record_line(std::to_string(from) + " stall " + std::to_string(to - from));
     polled_tick = to;
 }
 
-void key_entered(std::uint8_t ascii, std::uint8_t scan) {
+void record_key_entered(std::uint8_t ascii, std::uint8_t scan) {
     keys += " " + script_key_word(script_key{ascii, scan});
 }
 
-void ended(std::uint64_t, bool) {
+void record_ended(std::uint64_t, bool) {
     flush_keys();
     if (record) std::fclose(record);
     record = nullptr;
@@ -45,9 +45,9 @@ void ended(std::uint64_t, bool) {
 
 const pc_observer* recorder_observer() {
     static pc_observer o{};
-    o.clock_moved = clock_moved;
-    o.key_entered = key_entered;
-    o.ended = ended;
+    o.clock_moved = record_clock_moved;
+    o.key_entered = record_key_entered;
+    o.ended = record_ended;
     return &o;
 }
 

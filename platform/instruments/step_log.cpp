@@ -17,11 +17,11 @@ void line(const char* what, std::uint64_t at) {
                  static_cast<unsigned long>(pc_bios_count()));
 }
 
-void frame_copied(const std::uint8_t*) {
+void log_copy(const std::uint8_t*) {
     line("copy", machine_ns());
 }
 
-void speaker_changed(const speaker_state& state, std::uint64_t) {
+void log_sound(const speaker_state& state, std::uint64_t) {
     // A tick handler's writes belong to the moment of its tick, as the sound plays them.
     const std::uint64_t at = pc_in_tick_handler() ? ns_of_tick(pc_ticks_delivered()) : machine_ns();
     std::fprintf(step_log, "sound %llu %llu %lu %d %u\n", static_cast<unsigned long long>(at),
@@ -30,31 +30,31 @@ void speaker_changed(const speaker_state& state, std::uint64_t) {
                  static_cast<unsigned>(state.divisor));
 }
 
-void key_entered(std::uint8_t, std::uint8_t) {
+void log_key(std::uint8_t, std::uint8_t) {
     line("key", machine_ns());
 }
 
-void paused(bool on) {
+void log_pause(bool on) {
     line(on ? "pause" : "resume", machine_ns());
 }
 
-void picture_shown() {
+void log_show() {
     std::fprintf(step_log, "show %llu\n", static_cast<unsigned long long>(machine_ns()));
 }
 
-void ended(std::uint64_t, bool) {
+void log_end(std::uint64_t, bool) {
     std::fclose(step_log);
     step_log = nullptr;
 }
 
 const pc_observer* step_observer() {
     static pc_observer o{};
-    o.frame_copied = frame_copied;
-    o.speaker_changed = speaker_changed;
-    o.key_entered = key_entered;
-    o.paused = paused;
-    o.picture_shown = picture_shown;
-    o.ended = ended;
+    o.frame_copied = log_copy;
+    o.speaker_changed = log_sound;
+    o.key_entered = log_key;
+    o.paused = log_pause;
+    o.picture_shown = log_show;
+    o.ended = log_end;
     return &o;
 }
 

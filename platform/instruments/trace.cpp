@@ -13,7 +13,7 @@ namespace {
 
 std::FILE* trace_file = nullptr;
 
-void frame_copied(const std::uint8_t* frame) {
+void trace_frame_copied(const std::uint8_t* frame) {
     std::string state;
     headless_describe_game(state);
     const auto crc = crc32(0L, frame, 64000);
@@ -22,15 +22,15 @@ void frame_copied(const std::uint8_t* frame) {
                  state.c_str(), static_cast<unsigned long>(crc));
 }
 
-void ended(std::uint64_t, bool) {
+void trace_ended(std::uint64_t, bool) {
     std::fclose(trace_file);
     trace_file = nullptr;
 }
 
 const pc_observer* trace_observer() {
     static pc_observer o{};
-    o.frame_copied = frame_copied;
-    o.ended = ended;
+    o.frame_copied = trace_frame_copied;
+    o.ended = trace_ended;
     return &o;
 }
 

@@ -381,14 +381,14 @@ bool video_set_option(const std::string& option, const char* value, std::string&
 }
 
 namespace {
-void clock_moved(std::uint64_t from, std::uint64_t to);
-void speaker_changed(const speaker_state& state, std::uint64_t tick);
-void ended(std::uint64_t now, bool with_now);
+void video_clock_moved(std::uint64_t from, std::uint64_t to);
+void video_speaker_changed(const speaker_state& state, std::uint64_t tick);
+void video_ended(std::uint64_t now, bool with_now);
 const pc_observer* video_observer() {
     static pc_observer o{};
-    o.speaker_changed = speaker_changed;
-    o.clock_moved = clock_moved;
-    o.ended = ended;
+    o.speaker_changed = video_speaker_changed;
+    o.clock_moved = video_clock_moved;
+    o.ended = video_ended;
     return &o;
 }
 }  // namespace
@@ -431,7 +431,7 @@ bool video_begin(std::string& error) {
 }
 
 namespace {
-void clock_moved(std::uint64_t from, std::uint64_t to) {
+void video_clock_moved(std::uint64_t from, std::uint64_t to) {
     if (!active || failed) return;
     for (std::uint64_t tick = from; tick < to; ++tick) write_picture(tick);
     // After a jump of the clock the handlers of the ticks passed over have yet to run: the
@@ -441,7 +441,7 @@ void clock_moved(std::uint64_t from, std::uint64_t to) {
     report(to, false);
 }
 
-void speaker_changed(const speaker_state& state, std::uint64_t tick) {
+void video_speaker_changed(const speaker_state& state, std::uint64_t tick) {
     if (!active) return;
     const std::int64_t at = tick_position(tick) + synth_one_sample / 2;
     // A change may lie at most one block ahead of the rendering: after a jump of the clock
@@ -450,7 +450,7 @@ void speaker_changed(const speaker_state& state, std::uint64_t tick) {
     synth_change(synth, at, state);
 }
 
-void ended(std::uint64_t now, bool with_now) {
+void video_ended(std::uint64_t now, bool with_now) {
     if (!active) return;
     active = false;
     const std::uint64_t end = with_now ? now + 1 : now;

@@ -2,7 +2,7 @@
 // controllers and the speaker through the audio device. Its jobs each have a file: the events
 // (sdl_events), the keys (sdl_keys), the picture (sdl_video), the clock (sdl_clock), the sound
 // (sdl_audio), controllers (sdl_pad) and X11's ways out (sdl_x11); here they are started,
-// polled and ended.
+// polled, waited for and ended.
 //
 // Settings for developers only, read from the environment at start (the game has none):
 // ZANTOR_STEP_LOG, ZANTOR_SPIN, ZANTOR_TIME, ZANTOR_NO_ALLOC, ZANTOR_RECORD, ZANTOR_TEST_PAD
@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <time.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,7 +33,11 @@
 #include "sdl/sdl_video.h"
 #include "sdl/sdl_x11.h"
 
-namespace {}  // namespace
+namespace {
+
+bool spin = false;  // ZANTOR_SPIN: waits never sleep
+
+}  // namespace
 
 void platform_start(int, char**) {
     pause_start();
@@ -46,6 +51,7 @@ void platform_start(int, char**) {
         step_log_attach(path, sdl_clock_ns, monotonic - pause_wall_ns());
     }
     sdl_clock_settings();
+    if (const char* s = std::getenv("ZANTOR_SPIN")) spin = std::strcmp(s, "1") == 0;
     if (const char* s = std::getenv("ZANTOR_NO_ALLOC")) pc_alloc_refused = std::strcmp(s, "1") == 0;
     // A recorded session counts the clock as ZANTOR_TIME does, so that the runner's --time
     // (counted from the midnight of that second, not the local one) makes the same game.
@@ -68,6 +74,42 @@ void platform_start(int, char**) {
 void backend_poll() {
     key_hold_poll(backend_clock_ticks());
     sdl_events_take();
+}
+
+void backend_wait(std::uint64_t tick, bool) {
+    if (spin) return;
+    std::uint64_t deadline = ns_of_tick(tick);
+    // Until that tick the speaker does what it does now (the program runs only at ticks, or for
+    // a key, which the sound may then hear up to a tick late).
+    sdl_audio_settled(deadline);
+    // A held controller direction repeats on time, between ticks if need be.
+    const std::uint64_t repeat = sdl_pad_repeat(sdl_clock_ns());
+    if (repeat < deadline) deadline = repeat;
+    std::uint64_t now = sdl_clock_ns();
+    if (now >= deadline) return;
+    const std::uint64_t remaining_ms = (deadline - now) / 1000000;
+    // With a controller present SDL's wait polls every millisecond, which costs more than the
+    // rest of the program: the wait is then slept whole, and events are taken at the tick.
+    if (remaining_ms >= 2 && !sdl_pad_present()) {
+        // Sleep in the event queue so a key or a close request wakes us at once.
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(remaining_ms - 1)) == 1) {
+            sdl_handle_event(e);
+            return;
+        }
+        if (sdl_signal_seen()) return;
+        now = sdl_clock_ns();
+        if (now >= deadline) return;
+    }
+    // The last stretch to the tick is slept precisely.
+    timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    const std::uint64_t abs_ns = static_cast<std::uint64_t>(until.tv_nsec) + (deadline - now);
+    until.tv_sec += static_cast<time_t>(abs_ns / 1000000000ull);
+    until.tv_nsec = static_cast<long>(abs_ns % 1000000000ull);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        if (sdl_signal_seen()) return;
+    }
 }
 
 void backend_video_mode_set(std::uint8_t) {}

@@ -6,7 +6,7 @@
 // Nanoseconds on the machine's clock: since start, less the time paused or stopped.
 std::uint64_t sdl_clock_ns();
 
-// Reads ZANTOR_SPIN and ZANTOR_TIME.
+// Reads ZANTOR_TIME.
 void sdl_clock_settings();
 
 // The second the clock starts at: ZANTOR_TIME's, else now.

@@ -245,13 +245,13 @@ void hold_while_paused() {
 }
 
 // The page hears of each step the game shows, for its tests.
-void frame_copied(const std::uint8_t*) {
+void page_frame_copied(const std::uint8_t*) {
     web_frame_copied(static_cast<double>(backend_clock_ticks()));
 }
 
 const pc_observer* page_observer() {
     static pc_observer o{};
-    o.frame_copied = frame_copied;
+    o.frame_copied = page_frame_copied;
     return &o;
 }
 
