@@ -2,7 +2,6 @@
 #include "headless/headless.h"
 
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,18 +11,17 @@
 #include <optional>
 #include <vector>
 
-#include "headless/script.h"
-#include "headless/video_out.h"
 #include "image/file_out.h"
 #include "image/png_out.h"
+#include "instruments/script.h"
+#include "instruments/sound_log.h"
+#include "instruments/trace.h"
+#include "instruments/video_out.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
+#include "pc/observer.h"
 #include "pc/tick_clock.h"
 #include "platform.h"
-
-__attribute__((weak)) void headless_describe_game(std::string& out) {
-    out.clear();
-}
 
 namespace {
 
@@ -45,8 +43,6 @@ std::uint64_t last_effect = 0;
 
 std::string screen_png;
 std::string screen_raw;
-std::FILE* trace_file = nullptr;
-std::FILE* sound_file = nullptr;
 
 std::uint64_t due_tick(const script_line& line) {
     return line.when == script_when::after_previous ? last_effect + line.ticks : line.ticks;
@@ -54,7 +50,7 @@ std::uint64_t due_tick(const script_line& line) {
 
 // The clock moves on; the screen as it stands is the picture of the ticks it leaves.
 void move_clock(std::uint64_t to) {
-    video_clock(now, to);
+    observe_clock_moved(now, to);
     now = to;
 }
 
@@ -89,13 +85,10 @@ void write_outputs() {
         report_output_failure(screen_png, why);
     if (!screen_raw.empty() && !file_out_write(screen_raw.c_str(), frame, 64000, why))
         report_output_failure(screen_raw, why);
-    if (trace_file) std::fclose(trace_file);
-    if (sound_file) std::fclose(sound_file);
-    trace_file = sound_file = nullptr;
 }
 
 [[noreturn]] void finish(const char* reason, int status) {
-    video_end(now, std::strcmp(reason, "tick limit") != 0);
+    observe_ended(now, std::strcmp(reason, "tick limit") != 0);
     write_outputs();
     std::printf("video mode: %02Xh\n", pc_video_mode());
     std::printf("speaker: %s\n", speaker_current().on ? "on" : "off");
@@ -208,9 +201,9 @@ void platform_start(int argc, char** argv) {
         else if (option == "--screen-raw")
             screen_raw = value();
         else if (option == "--trace")
-            trace_file = open_output(value());
+            trace_attach(open_output(value()));
         else if (option == "--sound")
-            sound_file = open_output(value());
+            sound_log_attach(open_output(value()));
         else if (option == "--font")
             read_font(value());
         else if (std::string error; video_option(option)) {
@@ -272,23 +265,7 @@ void backend_wait(std::uint64_t tick, bool for_key) {
 
 void backend_video_mode_set(std::uint8_t) {}
 
-void backend_frame_copied() {
-    if (!trace_file) return;
-    std::string state;
-    headless_describe_game(state);
-    const auto crc = crc32(0L, bios_frame_memory(), 64000);
-    std::fprintf(trace_file, "{\"tick\":%llu%s%s,\"frame\":\"%08lx\"}\n",
-                 static_cast<unsigned long long>(pc_ticks_delivered()), state.empty() ? "" : ",",
-                 state.c_str(), static_cast<unsigned long>(crc));
-}
-
-void backend_speaker_changed(const speaker_state& state) {
-    video_speaker(pc_in_tick_handler() ? pc_ticks_delivered() : now, state);
-    if (!sound_file) return;
-    std::fprintf(sound_file, "{\"tick\":%llu,\"on\":%s,\"divisor\":%u}\n",
-                 static_cast<unsigned long long>(pc_ticks_delivered()), state.on ? "true" : "false",
-                 static_cast<unsigned>(state.divisor));
-}
+void backend_speaker_changed(const speaker_state&) {}
 
 std::int64_t backend_time_seconds() {
     return start_seconds + static_cast<std::int64_t>(now * 65536 / pit_input_hz);

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "sdl/sdl_pause.h"
+#include "host/pause_clock.h"
 
 namespace {
 

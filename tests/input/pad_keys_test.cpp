@@ -1,6 +1,6 @@
 // A game controller as the keyboard: each button's codes, the typematic repeat of a held
 // direction, the stick's hysteresis, and no burst of repeats after a gap.
-#include "pc/pad_keys.h"
+#include "input/pad_keys.h"
 
 #include <gtest/gtest.h>
 

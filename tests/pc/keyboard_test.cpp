@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "headless/script.h"
+#include "instruments/script.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ TEST(script, every_key_the_window_makes_is_written_as_a_word_that_reads_back_the
     }
     EXPECT_EQ(script_key_word({'#', 0}), "code:35");
     EXPECT_EQ(script_key_word({' ', 0}), "code:32");
-    EXPECT_EQ(script_key_word({0, 59}), "ext:59");
+    EXPECT_EQ(script_key_word({0, 59}), "F1");
+    EXPECT_EQ(script_key_word({0, 69}), "ext:69");
 }
 
 TEST(script, lines_give_their_timing_and_keys) {

@@ -1,4 +1,4 @@
-#include "sdl/sdl_pulse.h"
+#include "audio/pulse_feed.h"
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>

@@ -1,6 +1,7 @@
-#include "pc/pad_keys.h"
+#include "input/pad_keys.h"
 
 #include "pc/keyboard.h"
+#include "platform.h"
 
 namespace {
 
@@ -11,16 +12,16 @@ struct key_code {
 
 // The DOS codes of the keys: an extended key gives 0, then its scan code.
 constexpr key_code key_of[] = {
-    {0, 72},      // up
-    {0, 80},      // down
-    {0, 75},      // left
-    {0, 77},      // right
-    {13, 0x1C},   // a: Enter
-    {13, 0x1C},   // start: Enter
-    {27, 0x01},   // b: Esc
-    {27, 0x01},   // back: Esc
-    {'y', 0x15},  // y
-    {0, 0},       // guide: no key
+    {0, scan_up},              // up
+    {0, scan_down},            // down
+    {0, scan_left},            // left
+    {0, scan_right},           // right
+    {char_enter, scan_enter},  // a: Enter
+    {char_enter, scan_enter},  // start: Enter
+    {char_esc, scan_esc},      // b: Esc
+    {char_esc, scan_esc},      // back: Esc
+    {'y', scan_y},             // y
+    {0, 0},                    // guide: no key
 };
 
 constexpr int directions = 4;

@@ -5,8 +5,8 @@
 //   wait KEY...      the next time the program waits in a key read with the buffer empty
 //   TICK stall N     once the program waits at that tick, the clock jumps N ticks at once
 //                    (also +N stall M)
-// KEY: Enter Esc Up Down Left Right Space, one printable character, code:N (that one code),
-// ext:N (0, then N). '#' starts a comment.
+// KEY: a key's name (input/pc_keys.h: Enter Esc Up Down Left Right Space ... F10), one printable
+// character, code:N (that one code), ext:N (0, then N). '#' starts a comment.
 #pragma once
 
 #include <cstddef>
@@ -15,10 +15,9 @@
 #include <string>
 #include <vector>
 
-struct script_key {
-    std::uint8_t ascii;
-    std::uint8_t scan;
-};
+#include "input/pc_keys.h"
+
+using script_key = pc_key;
 
 enum class script_when { at_tick, after_previous, on_wait };
 

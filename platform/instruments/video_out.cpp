@@ -1,4 +1,4 @@
-#include "headless/video_out.h"
+#include "instruments/video_out.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -17,10 +17,11 @@ extern "C" {
 #include <vector>
 
 #include "audio/speaker_synth.h"
-#include "common/palette.h"
-#include "headless/script.h"
+#include "instruments/script.h"
 #include "pc/backend.h"
+#include "pc/observer.h"
 #include "platform.h"
+#include "video/pixels.h"
 #include "video/scaler.h"
 
 namespace {
@@ -301,11 +302,7 @@ bool open_video(std::string& error) {
         canvas_frame->height = settings.h;
     }
 
-    for (int i = 0; i < 256; ++i) {
-        const auto& v = vga_default_palette[static_cast<std::size_t>(i)];
-        colour_of[i] = static_cast<std::uint32_t>(dac_to_8bit(v[0])) << 16 |
-                       static_cast<std::uint32_t>(dac_to_8bit(v[1])) << 8 | dac_to_8bit(v[2]);
-    }
+    palette_pixels(colour_of, pixel_layout{16, 8, 0, 0}, false);
     canvas.assign(static_cast<std::size_t>(settings.w) * settings.h, 0);
     picture = fit_picture(settings.w, settings.h);
     scaler_layout(scaler, picture.w, picture.h);
@@ -387,6 +384,19 @@ bool video_set_option(const std::string& option, const char* value, std::string&
     return true;
 }
 
+namespace {
+void video_clock_moved(std::uint64_t from, std::uint64_t to);
+void video_speaker_changed(const speaker_state& state, std::uint64_t tick);
+void video_ended(std::uint64_t now, bool with_now);
+const pc_observer* video_observer() {
+    static pc_observer o{};
+    o.speaker_changed = video_speaker_changed;
+    o.clock_moved = video_clock_moved;
+    o.ended = video_ended;
+    return &o;
+}
+}  // namespace
+
 bool video_begin(std::string& error) {
     if (settings.path.empty()) return true;
     // A relative name means the folder the runner started in, as for the screens.
@@ -420,10 +430,12 @@ bool video_begin(std::string& error) {
     packet = av_packet_alloc();
     clock_gettime(CLOCK_MONOTONIC, &started);
     active = true;
+    observer_attach(video_observer());
     return true;
 }
 
-void video_clock(std::uint64_t from, std::uint64_t to) {
+namespace {
+void video_clock_moved(std::uint64_t from, std::uint64_t to) {
     if (!active || failed) return;
     for (std::uint64_t tick = from; tick < to; ++tick) write_picture(tick);
     // After a jump of the clock the handlers of the ticks passed over have yet to run: the
@@ -433,7 +445,7 @@ void video_clock(std::uint64_t from, std::uint64_t to) {
     report(to, false);
 }
 
-void video_speaker(std::uint64_t tick, const speaker_state& state) {
+void video_speaker_changed(const speaker_state& state, std::uint64_t tick) {
     if (!active) return;
     const std::int64_t at = tick_position(tick) + synth_one_sample / 2;
     // A change may lie at most one block ahead of the rendering: after a jump of the clock
@@ -442,7 +454,7 @@ void video_speaker(std::uint64_t tick, const speaker_state& state) {
     synth_change(synth, at, state);
 }
 
-void video_end(std::uint64_t now, bool with_now) {
+void video_ended(std::uint64_t now, bool with_now) {
     if (!active) return;
     active = false;
     const std::uint64_t end = with_now ? now + 1 : now;
@@ -472,3 +484,5 @@ void video_end(std::uint64_t now, bool with_now) {
     avformat_free_context(out);
     out = nullptr;
 }
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "headless/script.h"
+#include "instruments/script.h"
 
 #include <cctype>
 #include <cstdlib>

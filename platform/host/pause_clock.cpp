@@ -1,4 +1,4 @@
-#include "sdl/sdl_pause.h"
+#include "host/pause_clock.h"
 
 #include <time.h>
 

@@ -1,4 +1,4 @@
-#include "sdl/sdl_capture.h"
+#include "instruments/screenshot.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,34 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "headless/script.h"
 #include "image/png_out.h"
-#include "pc/backend.h"
 
 namespace {
-
-// ---- Recording ----------------------------------------------------------------------------
-
-// The runner puts a key due at tick T into the buffer at its first poll at T, before that
-// tick's step looks for keys. In the window a key can come at any moment of a tick, even after
-// its step has looked, so a key that comes during tick T is held and goes in at the first poll
-// of a later tick, which is then the tick it is written down at: the runner does the same there.
-struct held_key {
-    std::uint64_t tick;  // the tick during which it came
-    script_key key;
-};
-
-std::FILE* record = nullptr;
-std::vector<held_key> held;
-std::uint64_t polled_tick = 0;  // the clock at the latest poll
-
-void record_line(const std::string& line) {
-    if (!record) return;
-    std::fputs(line.c_str(), record);
-    std::fputc('\n', record);
-}
-
-// ---- Screenshots --------------------------------------------------------------------------
 
 constexpr int shot_w = 320;
 constexpr int shot_h = 200;
@@ -123,57 +98,7 @@ std::FILE* create_new(const std::string& path) {
 
 }  // namespace
 
-bool capture_record_open() {
-    const char* path = std::getenv("ZANTOR_RECORD");
-    if (!path || !*path) return false;
-    record = std::fopen(path, "w");
-    if (!record) {
-        std::fprintf(stderr, "zantor: cannot write %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
-    // A line at a time: a tick's keys are one line, so a crash loses at most the last tick.
-    std::setvbuf(record, nullptr, _IOLBF, 0);
-    return true;
-}
-
-void capture_record_time(std::int64_t seconds) {
-    record_line("time " + std::to_string(seconds));
-}
-
-bool capture_hold_key(std::uint8_t ascii, std::uint8_t scan) {
-    if (!record) return false;
-    held.push_back(held_key{backend_clock_ticks(), script_key{ascii, scan}});
-    return true;
-}
-
-void capture_poll(bool (*push)(std::uint8_t ascii, std::uint8_t scan)) {
-    if (!record) return;
-    const std::uint64_t now = backend_clock_ticks();
-    // The runner's clock moves a tick at a time when the program waits; where the window's
-    // moved on by more between two polls (the program woke late), the runner is told to jump.
-    if (now > polled_tick + 1)
-        record_line(std::to_string(polled_tick) + " stall " + std::to_string(now - polled_tick));
-    polled_tick = now;
-    std::string line;
-    std::size_t kept = 0;
-    for (const held_key& k : held) {
-        if (k.tick >= now) {
-            held[kept++] = k;
-            continue;
-        }
-        push(k.key.ascii, k.key.scan);
-        line += " " + script_key_word(k.key);
-    }
-    held.resize(kept);
-    if (!line.empty()) record_line(std::to_string(now) + line);
-}
-
-void capture_record_close() {
-    if (record) std::fclose(record);
-    record = nullptr;
-}
-
-void capture_screenshot(const std::uint8_t* frame) {
+void screenshot_save(const std::uint8_t* frame) {
     std::vector<std::uint8_t> blank;
     if (!frame) {
         blank.assign(shot_w * shot_h, 0);

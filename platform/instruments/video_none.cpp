@@ -1,6 +1,6 @@
 // The runner built without FFmpeg's libraries: it knows the video options and says it cannot
 // follow them.
-#include "headless/video_out.h"
+#include "instruments/video_out.h"
 
 bool video_option(const std::string& option) {
     return option == "--video" || option == "--video-size" || option == "--video-codec" ||
@@ -18,9 +18,3 @@ bool video_set_option(const std::string& option, const char*, std::string& error
 bool video_begin(std::string&) {
     return true;
 }
-
-void video_clock(std::uint64_t, std::uint64_t) {}
-
-void video_speaker(std::uint64_t, const speaker_state&) {}
-
-void video_end(std::uint64_t, bool) {}
