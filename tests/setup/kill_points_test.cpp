@@ -43,9 +43,9 @@ protected:
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string asan_options = std::string(asan ? asan : "") + ":detect_leaks=0";
         return run_command("strace -qq -o /dev/null -E DOS_DRIVE_A=" + quoted(floppy) +
-                           " -E DOS_DRIVE_C=" + quoted(disk) + " -E ASAN_OPTIONS=" +
-                           quoted(fs::path(asan_options)) + " " + strace_options + " " + ZANTOR_SETUP +
-                           " >/dev/null 2>&1");
+                           " -E DOS_DRIVE_C=" + quoted(disk) +
+                           " -E ASAN_OPTIONS=" + quoted(fs::path(asan_options)) + " " +
+                           strace_options + " " + ZANTOR_SETUP + " >/dev/null 2>&1");
     }
 
     // Each system call the installer makes and how many times, as strace counts them.
