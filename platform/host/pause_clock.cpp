@@ -1,5 +1,6 @@
 #include "host/pause_clock.h"
 
+#include <pthread.h>
 #include <time.h>
 
 #include <csignal>
@@ -14,13 +15,20 @@ unsigned reasons = 0;
 
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t stop_asked = 0;
+// A SIGTSTP not yet acted on; a SIGCONT that comes before the stop is made cancels it (`fg`
+// straight after Ctrl+Z), as the process then never stopped.
+volatile std::sig_atomic_t stop_wanted = 0;
 
 void on_continue(int) {
-    continued = 1;
+    if (stop_wanted)
+        stop_wanted = 0;
+    else
+        continued = 1;
 }
 
 void on_stop(int) {
     stop_asked = 1;
+    stop_wanted = 1;
 }
 
 }  // namespace
@@ -92,5 +100,27 @@ bool pause_stop_asked() {
 }
 
 void pause_stop_now() {
-    std::raise(SIGSTOP);
+    // The stop is a SIGTSTP of our own, held blocked while it is made: a SIGCONT discards a
+    // held stop, so one that comes at any moment after the request leaves the process running
+    // rather than stopped for good, as a SIGSTOP raised after it would.
+    sigset_t tstp;
+    sigset_t before;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    pthread_sigmask(SIG_BLOCK, &tstp, &before);
+    struct sigaction stop_now {};
+    struct sigaction handler {};
+    stop_now.sa_handler = SIG_DFL;
+    sigemptyset(&stop_now.sa_mask);
+    sigaction(SIGTSTP, &stop_now, &handler);
+    std::raise(SIGTSTP);
+    if (stop_wanted) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);  // stops here, until SIGCONT
+    } else {
+        const timespec no_wait{0, 0};
+        sigtimedwait(&tstp, nullptr, &no_wait);  // already continued: the stop is dropped
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+    sigaction(SIGTSTP, &handler, nullptr);
+    stop_wanted = 0;
 }
