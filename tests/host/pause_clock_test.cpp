@@ -1,11 +1,11 @@
 // The window's machine clock: held while paused, carrying on from the same moment after, and
 // blind to the time the process was stopped.
+#include "host/pause_clock.h"
+
 #include <gtest/gtest.h>
 #include <time.h>
 
 #include <csignal>
-
-#include "host/pause_clock.h"
 
 namespace {
 
@@ -79,6 +79,19 @@ TEST_F(PauseClock, CtrlZIsTakenAsARequestToPauseThenStop) {
     std::raise(SIGTSTP);  // taken by the handler: the test does not stop
     EXPECT_TRUE(pause_stop_asked());
     EXPECT_FALSE(pause_stop_asked());
+}
+
+TEST_F(PauseClock, AContinueBeforeTheStopIsMadeCancelsItAndLeavesTheClockWhole) {
+    // `fg` straight after Ctrl+Z: the continue comes before the program has acted on the stop.
+    const std::uint64_t excluded = pause_excluded_ns();
+    std::raise(SIGTSTP);
+    sleep_ms(20);
+    std::raise(SIGCONT);
+    ASSERT_TRUE(pause_stop_asked());
+    pause_stop_now();  // were the stop still made, the test would stay stopped for good
+    // The process never stopped: none of its time is left out.
+    pause_clock_ns();
+    EXPECT_EQ(pause_excluded_ns(), excluded);
 }
 
 }  // namespace
