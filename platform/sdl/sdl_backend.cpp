@@ -124,6 +124,7 @@ void backend_speaker_changed(const speaker_state& state) {
 }
 
 void backend_exit(int status) {
+    sdl_events_ending();
     sdl_pad_close();
     sdl_audio_close();
     observe_ended(backend_clock_ticks(), true);
