@@ -240,6 +240,7 @@ bool open_file(std::string& error) {
                      : nullptr;
     if (!out->pb) {
         av_free(buffer);
+        file_out_close(file, false, error);
         error = "out of memory";
         return false;
     }
