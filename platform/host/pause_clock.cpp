@@ -1,6 +1,5 @@
 #include "host/pause_clock.h"
 
-#include <pthread.h>
 #include <time.h>
 
 #include <csignal>
@@ -100,27 +99,9 @@ bool pause_stop_asked() {
 }
 
 void pause_stop_now() {
-    // The stop is a SIGTSTP of our own, held blocked while it is made: a SIGCONT discards a
-    // held stop, so one that comes at any moment after the request leaves the process running
-    // rather than stopped for good, as a SIGSTOP raised after it would.
-    sigset_t tstp;
-    sigset_t before;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    pthread_sigmask(SIG_BLOCK, &tstp, &before);
-    struct sigaction stop_now {};
-    struct sigaction handler {};
-    stop_now.sa_handler = SIG_DFL;
-    sigemptyset(&stop_now.sa_mask);
-    sigaction(SIGTSTP, &stop_now, &handler);
-    std::raise(SIGTSTP);
-    if (stop_wanted) {
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);  // stops here, until SIGCONT
-    } else {
-        const timespec no_wait{0, 0};
-        sigtimedwait(&tstp, nullptr, &no_wait);  // already continued: the stop is dropped
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    }
-    sigaction(SIGTSTP, &handler, nullptr);
+    // A continue that came after the request cancelled it: stopping now would be for good.
+    // The stop is a SIGSTOP, which stops the process whatever its process group (a SIGTSTP
+    // is dropped in one that no shell could continue).
+    if (stop_wanted) std::raise(SIGSTOP);
     stop_wanted = 0;
 }
