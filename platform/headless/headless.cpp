@@ -15,6 +15,7 @@
 
 #include "headless/script.h"
 #include "headless/video_out.h"
+#include "host/dos_files.h"
 #include "image/png_out.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
@@ -203,6 +204,8 @@ void platform_start(int argc, char** argv) {
     if (std::string error; !video_begin(error)) usage_error(error);
     if (!dir.empty() && chdir(dir.c_str()) != 0) usage_error("cannot enter " + dir);
     pc_set_start_seconds(start_seconds);
+    // Started from the wrong folder the game plays without its picture, and nothing can hit.
+    dos_report_unreadable("zantor-headless");
 }
 
 std::uint64_t backend_clock_ticks() {

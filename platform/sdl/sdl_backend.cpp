@@ -39,6 +39,7 @@
 #include <cstring>
 
 #include "common/palette.h"
+#include "host/dos_files.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
 #include "pc/pad_keys.h"
@@ -478,6 +479,8 @@ void handle_event(const SDL_Event& e) {
 
 void platform_start(int, char**) {
     pause_start();
+    // Started from the wrong folder the game plays without its picture, and nothing can hit.
+    dos_report_unreadable("zantor");
     // A controller's keys take the keyboard's way, so a recording has them too.
     pad_set_key_sink(push_key);
     if (const char* path = std::getenv("ZANTOR_STEP_LOG")) {
