@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "headless/script.h"
+#include "headless/script_play.h"
 #include "headless/video_out.h"
 #include "host/dos_files.h"
 #include "image/png_out.h"
@@ -37,18 +38,12 @@ std::optional<std::int64_t> script_seconds;  // a script's `time` line, unless -
 std::uint64_t tick_limit = default_tick_limit;
 
 std::vector<std::uint8_t> font;  // --font: another PC's ROM font
-std::vector<script_line> script;
-std::size_t next_line = 0;
-std::uint64_t last_effect = 0;
+script_player script;
 
 std::string screen_png;
 std::string screen_raw;
 std::FILE* trace_file = nullptr;
 std::FILE* sound_file = nullptr;
-
-std::uint64_t due_tick(const script_line& line) {
-    return line.when == script_when::after_previous ? last_effect + line.ticks : line.ticks;
-}
 
 // The clock moves on; the screen as it stands is the picture of the ticks it leaves.
 void move_clock(std::uint64_t to) {
@@ -56,20 +51,10 @@ void move_clock(std::uint64_t to) {
     now = to;
 }
 
-void apply(const script_line& line) {
-    if (line.stall > 0) {
-        // The run still ends at its tick limit when a stall would jump past it.
-        const std::uint64_t room = tick_limit > now ? tick_limit - now : 0;
-        move_clock(now + (line.stall < room ? line.stall : room));
-    } else {
-        for (const auto& k : line.keys) keyboard_push(k.ascii, k.scan);
-    }
-    last_effect = now;
-    ++next_line;
-}
-
-const script_line* head() {
-    return next_line < script.size() ? &script[next_line] : nullptr;
+// The run still ends at its tick limit when a stall would jump past it.
+void stall(std::uint64_t ticks) {
+    const std::uint64_t room = tick_limit > now ? tick_limit - now : 0;
+    move_clock(now + (ticks < room ? ticks : room));
 }
 
 void write_outputs() {
@@ -133,9 +118,7 @@ void read_font(const std::string& path) {
 bool headless_load_script(const std::string& text, std::string& error) {
     std::vector<script_line> lines;
     if (!parse_script(text, lines, error, &script_seconds)) return false;
-    script = lines;
-    next_line = 0;
-    last_effect = now;
+    script_begin(script, lines, now);
     return true;
 }
 
@@ -213,31 +196,27 @@ std::uint64_t backend_clock_ticks() {
 }
 
 void backend_poll() {
-    // Keys arrive as soon as they are due; a stall waits for the program to wait, so the tick
-    // it is due at runs its own step first and the jump is made up by exactly its length.
-    while (const script_line* line = head()) {
-        if (line->when == script_when::on_wait || line->stall > 0 || due_tick(*line) > now) break;
-        apply(*line);
-    }
+    script_poll(script, now, keyboard_push);
     if (now >= tick_limit) finish("tick limit", 0);
 }
 
 void backend_wait(std::uint64_t tick, bool for_key) {
-    const script_line* line = head();
-    if (line && line->stall > 0 && due_tick(*line) <= now) {
-        apply(*line);
+    const script_line* line = script_head(script);
+    if (script_stall_due(script, now)) {
+        stall(line->stall);
+        script_take(script, now, keyboard_push);
         return;
     }
     if (for_key) {
         if (!line) finish("waiting for a key", 0);
         if (line->when == script_when::on_wait) {
-            apply(*line);
+            script_take(script, now, keyboard_push);
             return;
         }
     }
     std::uint64_t target = tick;
     if (line && line->when != script_when::on_wait) {
-        const std::uint64_t due = due_tick(*line);
+        const std::uint64_t due = script_due(script, *line);
         if (due > now && due < target) target = due;
     }
     if (target > tick_limit) target = tick_limit;
