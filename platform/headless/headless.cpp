@@ -29,11 +29,10 @@ __attribute__((weak)) void headless_describe_game(std::string& out) {
 
 namespace {
 
-constexpr std::int64_t default_start_seconds = 946728000;  // 2000-01-01 12:00:00 UTC
 constexpr std::uint64_t default_tick_limit = 1000000;
 
 std::uint64_t now = 0;  // virtual ticks since start
-std::int64_t start_seconds = default_start_seconds;
+std::int64_t start_seconds = script_default_start_seconds;
 std::optional<std::int64_t> script_seconds;  // a script's `time` line, unless --time is given
 std::uint64_t tick_limit = default_tick_limit;
 
@@ -49,12 +48,6 @@ std::FILE* sound_file = nullptr;
 void move_clock(std::uint64_t to) {
     video_clock(now, to);
     now = to;
-}
-
-// The run still ends at its tick limit when a stall would jump past it.
-void stall(std::uint64_t ticks) {
-    const std::uint64_t room = tick_limit > now ? tick_limit - now : 0;
-    move_clock(now + (ticks < room ? ticks : room));
 }
 
 void write_outputs() {
@@ -201,26 +194,13 @@ void backend_poll() {
 }
 
 void backend_wait(std::uint64_t tick, bool for_key) {
-    const script_line* line = script_head(script);
-    if (script_stall_due(script, now)) {
-        stall(line->stall);
-        script_take(script, now, keyboard_push);
-        return;
-    }
-    if (for_key) {
-        if (!line) finish("waiting for a key", 0);
-        if (line->when == script_when::on_wait) {
-            script_take(script, now, keyboard_push);
-            return;
-        }
-    }
-    std::uint64_t target = tick;
-    if (line && line->when != script_when::on_wait) {
-        const std::uint64_t due = script_due(script, *line);
-        if (due > now && due < target) target = due;
-    }
-    if (target > tick_limit) target = tick_limit;
+    const script_wait_result wait = script_wait(script, now, tick, for_key, keyboard_push);
+    if (wait.keys_taken) return;
+    if (wait.out_of_keys) finish("waiting for a key", 0);
+    // The run ends at its tick limit, even where a stall would jump past it.
+    const std::uint64_t target = wait.target < tick_limit ? wait.target : tick_limit;
     if (target > now) move_clock(target);
+    if (wait.stall) script_take(script, now, keyboard_push);
 }
 
 void backend_video_mode_set(std::uint8_t) {}

@@ -31,7 +31,28 @@ void script_poll(script_player& p, std::uint64_t now, bool (*push)(std::uint8_t,
     }
 }
 
-bool script_stall_due(const script_player& p, std::uint64_t now) {
+script_wait_result script_wait(script_player& p, std::uint64_t now, std::uint64_t tick,
+                               bool for_key, bool (*push)(std::uint8_t, std::uint8_t)) {
+    script_wait_result r;
     const script_line* line = script_head(p);
-    return line && line->stall > 0 && script_due(p, *line) <= now;
+    if (line && line->stall > 0 && script_due(p, *line) <= now) {
+        r.stall = true;
+        r.target = now + line->stall;
+        return r;
+    }
+    if (for_key && !line) {
+        r.out_of_keys = true;
+        return r;
+    }
+    if (for_key && line->when == script_when::on_wait) {
+        script_take(p, now, push);
+        r.keys_taken = true;
+        return r;
+    }
+    r.target = tick;
+    if (line && line->when != script_when::on_wait) {
+        const std::uint64_t due = script_due(p, *line);
+        if (due > now && due < r.target) r.target = due;
+    }
+    return r;
 }

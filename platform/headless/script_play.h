@@ -29,5 +29,16 @@ void script_poll(script_player& p, std::uint64_t now, bool (*push)(std::uint8_t,
 // The head line has taken effect at tick `now`: its keys (if any) go in through `push`.
 void script_take(script_player& p, std::uint64_t now, bool (*push)(std::uint8_t, std::uint8_t));
 
-// A stall due by `now` at the head, whose jump the caller makes and then takes.
-bool script_stall_due(const script_player& p, std::uint64_t now);
+// What the program's wait at tick `now`, for tick `tick`, comes to under the script.
+struct script_wait_result {
+    bool keys_taken = false;   // a `wait` line's keys went in: the wait is over
+    bool out_of_keys = false;  // waiting for a key with the script used up
+    bool stall = false;        // the clock jumps to `target` at once; then script_take
+    std::uint64_t target = 0;  // the tick the clock moves to (a key due sooner comes first)
+};
+script_wait_result script_wait(script_player& p, std::uint64_t now, std::uint64_t tick,
+                               bool for_key, bool (*push)(std::uint8_t, std::uint8_t));
+
+// A script played from its first line at tick 0 starts the clock here unless it says
+// otherwise (`time S`): noon of 1 January 2000, UTC, so that runs repeat.
+constexpr std::int64_t script_default_start_seconds = 946728000;
