@@ -125,7 +125,9 @@ bool settings_write(const std::string& path, const window_settings& s, std::stri
     text += "volume = " + std::to_string(s.volume) + "\n";
     text += std::string("muted = ") + (s.muted ? "yes" : "no") + "\n";
     const auto size = static_cast<ssize_t>(text.size());
-    const bool written = write(fd, text.data(), text.size()) == size && fsync(fd) == 0;
+    // No fsync: it can hold the game for as long as the disk takes to flush everything else,
+    // and a rename over the old file already leaves the old settings or the new ones.
+    const bool written = write(fd, text.data(), text.size()) == size;
     const int write_error = errno;
     if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
         error = "cannot write " + path + ": " + std::strerror(written ? errno : write_error);

@@ -37,9 +37,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/palette.h"
 #include "host/dos_files.h"
+#include "host/settings.h"
+#include "host/window_options.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
 #include "pc/pad_keys.h"
@@ -49,6 +52,7 @@
 #include "sdl/sdl_capture.h"
 #include "sdl/sdl_pad.h"
 #include "sdl/sdl_pause.h"
+#include "sdl/sdl_settings.h"
 #include "sdl/sdl_x11.h"
 #include "video/scaler.h"
 
@@ -333,10 +337,24 @@ void push_key(std::uint8_t ascii, std::uint8_t scan) {
     if (!capture_hold_key(ascii, scan)) push_to_buffer(ascii, scan);
 }
 
+bool fullscreen() {
+    return SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 void toggle_fullscreen() {
-    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const bool full = fullscreen();
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    settings_fullscreen(!full);
     new_surface = true;
+}
+
+// The title says whether the machine is paused, and the volume for a moment after a change.
+void update_title() {
+    static std::string shown = "ZANTOR";  // as the window opens
+    const char* title = settings_title(pause_active(), pause_wall_ns());
+    if (shown == title) return;
+    SDL_SetWindowTitle(window, title);
+    shown = title;
 }
 
 void ask_quit() {
@@ -360,7 +378,7 @@ void paused_or_resumed() {
     speaker_state sound = speaker_current();
     if (paused) sound.on = false;
     sdl_audio_speaker(sound, elapsed_ns());
-    SDL_SetWindowTitle(window, paused ? "ZANTOR (paused)" : "ZANTOR");
+    update_title();
     colours = paused ? &dimmed_of : &colour_of;
     redraw_all = true;
     if (!paused) sdl_pad_resume(elapsed_ns());
@@ -419,6 +437,12 @@ void handle_event(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     new_surface = true;
+                    if (!fullscreen()) {
+                        int w = 0;
+                        int h = 0;
+                        SDL_GetWindowSize(window, &w, &h);
+                        settings_window_size(w, h);
+                    }
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
@@ -435,6 +459,11 @@ void handle_event(const SDL_Event& e) {
             if (e.key.windowID != our_id) break;
             const SDL_Keycode key = e.key.keysym.sym;
             const Uint16 mod = e.key.keysym.mod;
+            if (settings_key(key, e.key.repeat, pause_wall_ns())) {
+                sdl_audio_set_gain(settings_gain());
+                update_title();
+                break;
+            }
             if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
                 if (!e.key.repeat) toggle_fullscreen();
                 break;
@@ -477,7 +506,22 @@ void handle_event(const SDL_Event& e) {
 
 }  // namespace
 
-void platform_start(int, char**) {
+void platform_start(int argc, char** argv) {
+    window_options options;
+    if (std::string error; !parse_window_options(argc, argv, options, error)) {
+        std::fprintf(stderr, "zantor: %s\nTry 'zantor --help' for the options.\n", error.c_str());
+        std::exit(2);
+    }
+    if (options.help) {
+        print_window_help(stdout, settings_path());
+        std::exit(0);
+    }
+    if (options.version) {
+        std::printf("zantor %s\n", ZANTOR_VERSION);
+        std::exit(0);
+    }
+    settings_start(options);
+    sdl_audio_set_gain(settings_gain());
     pause_start();
     // Started from the wrong folder the game plays without its picture, and nothing can hit.
     dos_report_unreadable("zantor");
@@ -542,9 +586,16 @@ void platform_start(int, char**) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w = 0;
     int h = 0;
-    default_window_size(w, h);
+    bool full = false;
+    settings_window(w, h, full);
+    // A size kept from another screen that this one cannot show gives way to the default.
+    SDL_Rect usable;
+    if (w < aspect_w || h < aspect_h ||
+        (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (w > usable.w || h > usable.h)))
+        default_window_size(w, h);
     window = SDL_CreateWindow("ZANTOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                  (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window) fail_start("cannot open a window");
     SDL_SetWindowMinimumSize(window, aspect_w, aspect_h);
     if (!acquire_surface()) fail_start("cannot draw in the window");
@@ -586,6 +637,7 @@ void backend_poll() {
     if (!pause_active()) sdl_pad_repeat(elapsed_ns());
     // A program busy between ticks still has its sound made as far as it has come.
     if (!pause_active()) sdl_audio_settled(elapsed_ns());
+    update_title();
     refresh_picture();
     // While paused nothing of the program runs: no tick, no step, no key. The wait wakes
     // now and then to see to signals and the test controller, which wake no event.
@@ -598,6 +650,7 @@ void backend_poll() {
         while (SDL_PollEvent(&e)) handle_event(e);
         take_signals();
         if (sdl_x11_window_gone()) ask_quit();
+        update_title();
         refresh_picture();
     }
 }
@@ -663,6 +716,7 @@ std::int64_t backend_time_seconds() {
 }
 
 void backend_exit(int status) {
+    settings_end();
     sdl_pad_close();
     sdl_audio_close();
     capture_record_close();
