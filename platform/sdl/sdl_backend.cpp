@@ -37,9 +37,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/palette.h"
+#include "headless/script_play.h"
 #include "host/dos_files.h"
 #include "host/settings.h"
 #include "host/window_options.h"
@@ -333,8 +336,42 @@ bool push_to_buffer(std::uint8_t ascii, std::uint8_t scan) {
     return taken;
 }
 
+// --replay: the key script's clock moves a tick at a time as the runner's does, and reaches a
+// tick only once the machine's clock has, so the game is the runner's, shown at its pace.
+// When the script has no more keys the machine's clock and the player's keys take over.
+script_player replay;
+bool replaying = false;
+std::uint64_t replay_now = 0;
+
 void push_key(std::uint8_t ascii, std::uint8_t scan) {
+    if (replaying) return;
     if (!capture_hold_key(ascii, scan)) push_to_buffer(ascii, scan);
+}
+
+// Reads the script; gives the clock it starts at when it says.
+void replay_open(const std::string& path, std::optional<std::int64_t>& seconds) {
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) {
+        std::fprintf(stderr, "zantor: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        std::exit(2);
+    }
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    std::vector<script_line> lines;
+    if (std::string error; !parse_script(text, lines, error, &seconds)) {
+        std::fprintf(stderr, "zantor: %s: %s\n", path.c_str(), error.c_str());
+        std::exit(2);
+    }
+    script_begin(replay, lines, 0);
+    replaying = true;
+}
+
+void replay_poll() {
+    if (!replaying) return;
+    script_poll(replay, replay_now, push_to_buffer);
+    if (!script_head(replay)) replaying = false;
 }
 
 bool fullscreen() {
@@ -547,6 +584,13 @@ void platform_start(int argc, char** argv) {
         fixed_time = true;
         start_seconds = std::strtoll(s, nullptr, 10);
     }
+    // A replay starts the clock where the runner starts it for the same script.
+    if (!options.replay.empty()) {
+        std::optional<std::int64_t> seconds;
+        replay_open(options.replay, seconds);
+        if (!fixed_time) start_seconds = seconds.value_or(script_default_start_seconds);
+        fixed_time = true;
+    }
     // A recorded session counts the clock as ZANTOR_TIME does, so that the runner's --time
     // (counted from the midnight of that second, not the local one) makes the same game.
     if (capture_record_open()) {
@@ -624,10 +668,11 @@ void platform_start(int argc, char** argv) {
 }
 
 std::uint64_t backend_clock_ticks() {
-    return ticks_at(elapsed_ns());
+    return replaying ? replay_now : ticks_at(elapsed_ns());
 }
 
 void backend_poll() {
+    replay_poll();
     capture_poll(push_to_buffer);
     SDL_Event e;
     sdl_pad_test_input();
@@ -655,9 +700,11 @@ void backend_poll() {
     }
 }
 
-void backend_wait(std::uint64_t tick, bool) {
+namespace {
+
+// Sleeps until the machine's clock reaches `deadline` or an event comes.
+void wait_until(std::uint64_t deadline) {
     if (spin) return;
-    std::uint64_t deadline = ns_of_tick(tick);
     // Until that tick the speaker does what it does now (the program runs only at ticks, or for
     // a key, which the sound may then hear up to a tick late).
     sdl_audio_settled(deadline);
@@ -689,6 +736,25 @@ void backend_wait(std::uint64_t tick, bool) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         if (signal_seen) return;
     }
+}
+
+}  // namespace
+
+void backend_wait(std::uint64_t tick, bool for_key) {
+    if (!replaying) {
+        wait_until(ns_of_tick(tick));
+        return;
+    }
+    const script_wait_result wait = script_wait(replay, replay_now, tick, for_key, push_to_buffer);
+    if (wait.keys_taken) return;
+    if (wait.out_of_keys) {
+        replaying = false;
+        return;
+    }
+    wait_until(ns_of_tick(wait.target));
+    if (elapsed_ns() < ns_of_tick(wait.target)) return;
+    replay_now = wait.target;
+    if (wait.stall) script_take(replay, replay_now, push_to_buffer);
 }
 
 void backend_video_mode_set(std::uint8_t) {}
