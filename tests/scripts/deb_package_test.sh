@@ -4,8 +4,8 @@
 # (past the overrides it ships, each with its reason), the desktop entry and the AppStream
 # metainfo validate, the icons are one picture at whole multiples, and the package unpacked
 # into a scratch root (nothing installed) starts the game from its `zantor` command, showing
-# the same start-up screen as the headless runner, and recording into the folder it was
-# started from.
+# the same start-up screen as the headless runner, recording into the folder it was started
+# from and playing that recording back from there.
 source "$(dirname "$0")/window_lib.sh" "$1" "$2"
 
 for tool in dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli; do
@@ -100,4 +100,10 @@ wait_game 5
 [ -s "$WORK/game.keys" ] || fail "ZANTOR_RECORD=game.keys wrote no ./game.keys: $(cat "$WORK/game.err")"
 "$BUILD/zantor-headless" --dir "$root/usr/share/games/zantor" --keys "$WORK/game.keys" |
   grep -q '^ended: quit at tick' || fail "the recording does not replay to EXIT: $(cat "$WORK/game.keys")"
+# And the command plays it back in the window, named from where the user stands, to EXIT.
+(cd "$WORK" && exec "$root/usr/games/zantor" --replay game.keys) 2>"$WORK/game.err" &
+GAME_PID=$!
+await_window
+wait_game 10
+[ "$GAME_STATUS" = 0 ] || fail "the replay ended with status $GAME_STATUS: $(cat "$WORK/game.err")"
 echo "PASS"
