@@ -97,12 +97,9 @@ void settings_window_size(int w, int h) {
 
 const char* settings_title(bool paused, std::uint64_t now_ns) {
     if (showing && now_ns - shown_since >= volume_shown_ns) showing = false;
-    if (showing && now.muted)
-        return "ZANTOR (muted)";
-    else if (showing)
-        std::snprintf(title, sizeof title, "ZANTOR (volume %d %%)", now.volume);
-    else
-        return paused ? "ZANTOR (paused)" : "ZANTOR";
+    if (!showing) return paused ? "ZANTOR (paused)" : "ZANTOR";
+    if (now.muted) return "ZANTOR (muted)";
+    std::snprintf(title, sizeof title, "ZANTOR (volume %d %%)", now.volume);
     return title;
 }
 
