@@ -129,7 +129,7 @@ void sdl_handle_event(const SDL_Event& e) {
             const Uint16 mod = e.key.keysym.mod;
             if (settings_key(key, e.key.repeat, pause_wall_ns())) {
                 sdl_audio_set_gain(settings_gain());
-                sdl_video_title(settings_title(pause_active(), pause_wall_ns()));
+                sdl_video_title();
                 break;
             }
             if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
@@ -176,7 +176,7 @@ void sdl_events_take() {
     if (!pause_active()) sdl_pad_repeat(sdl_clock_ns());
     // A program busy between ticks still has its sound made as far as it has come.
     if (!pause_active()) sdl_audio_settled(sdl_clock_ns());
-    sdl_video_title(settings_title(pause_active(), pause_wall_ns()));
+    sdl_video_title();
     sdl_video_refresh();
     // While paused nothing of the program runs: no tick, no step, no key. The wait wakes
     // now and then to see to signals and the test controller, which wake no event.
@@ -189,7 +189,7 @@ void sdl_events_take() {
         while (SDL_PollEvent(&e)) sdl_handle_event(e);
         take_signals();
         if (sdl_x11_window_gone()) ask_quit();
-        sdl_video_title(settings_title(pause_active(), pause_wall_ns()));
+        sdl_video_title();
         sdl_video_refresh();
     }
 }

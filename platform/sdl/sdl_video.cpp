@@ -231,15 +231,16 @@ void sdl_video_toggle_fullscreen() {
     new_surface = true;
 }
 
-void sdl_video_title(const char* title) {
+void sdl_video_title() {
     static std::string shown_title = "ZANTOR";  // as the window opens
+    const char* title = settings_title(pause_active(), pause_wall_ns());
     if (shown_title == title) return;
     SDL_SetWindowTitle(window, title);
     shown_title = title;
 }
 
 void sdl_video_paused(bool paused) {
-    sdl_video_title(settings_title(paused, pause_wall_ns()));
+    sdl_video_title();
     colours = paused ? &dimmed_of : &colour_of;
     redraw_all = true;
 }

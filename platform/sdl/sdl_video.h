@@ -21,8 +21,9 @@ void sdl_video_exposed();
 // Alt+Enter: fullscreen and back, kept for the next start.
 void sdl_video_toggle_fullscreen();
 
-// The window's title, set when it changes.
-void sdl_video_title(const char* title);
+// The window's title brought up to date: ZANTOR, ZANTOR (paused), or the volume for a moment
+// after a change (sdl_settings.h).
+void sdl_video_title();
 
 // Paused: the title says so and the picture is dimmed; resumed: as before.
 void sdl_video_paused(bool paused);
