@@ -3,6 +3,8 @@
 # make test   install what is missing, build, and run every test
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# CMake's own makes run beneath these targets and would announce every folder they enter.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all build run test deps test-deps bench clean
 
@@ -20,16 +22,18 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: deps
-	@$(MAKE) --no-print-directory build
+# Only the window game and its picture: the tests and benchmarks wait for make or make test.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target zantor sprite_sheet
 	cd $(BUILD)/run && ../zantor
 
 test: test-deps
-	@$(MAKE) --no-print-directory web
+	@$(MAKE) build web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: test-deps
-	@$(MAKE) --no-print-directory build
+	@echo "make bench takes about 5 minutes: Google Benchmark, then the window game, a video, the page and the sound server, played in real time, and the DOS game's steps counted"
+	@$(MAKE) build
 	$(BUILD)/cmake/bench/zantor_bench
 	bash bench/window_bench.sh $(BUILD)
 	bash bench/video_bench.sh $(BUILD)
@@ -49,7 +53,7 @@ floppy: build
 .PHONY: deb
 deb:
 	@bash scripts/deps.sh deb
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) build
 	cmake --build $(BUILD) --target deb
 
 # make dos         build build/dos/ZANTOR.EXE and build/dos/SETUP.EXE, 16-bit DOS programs
@@ -57,7 +61,7 @@ deb:
 # make dos-play    install from that floppy and play in DOSBox (C: is DOS_C, ~/zantor-dos)
 .PHONY: dos dos-floppy dos-play
 dos: test-deps
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) build
 	bash scripts/build_dos.sh $(BUILD)/dos
 
 dos-floppy: dos
@@ -66,7 +70,9 @@ dos-floppy: dos
 dos-play: dos-floppy
 	bash scripts/dos_play.sh $(BUILD)
 
-# make web    build the page, build/web/zantor.html (Emscripten; the host build paints its sheet)
+# make web    build the page, build/web/zantor.html (Emscripten; the host build paints its sheet,
+#             quietly, so that only the page's own lines show)
 .PHONY: web
-web: build
+web: $(BUILD)/CMakeCache.txt
+	@cmake --build $(BUILD) -j $(JOBS) --target sprite_sheet >$(BUILD)/sprite_sheet.log || { cat $(BUILD)/sprite_sheet.log; exit 1; }
 	bash scripts/build_web.sh $(BUILD) $(JOBS)

@@ -16,4 +16,5 @@ if [ ! -f "$build/web-cmake/CMakeCache.txt" ]; then
     -DZANTOR_HEADLESS=OFF -DZANTOR_WINDOW=OFF -DZANTOR_TOOLS=OFF -DZANTOR_TESTS=OFF \
     -DZANTOR_WEB_SHEET="$build/run/BIN/BG.PCX" -DZANTOR_WEB_DIR="$build/web" >/dev/null
 fi
-cmake --build "$build/web-cmake" -j "$jobs"
+# Only the page: the DOS programs this configuration also knows are the host build's business.
+cmake --build "$build/web-cmake" -j "$jobs" --target zantor-web

@@ -2,6 +2,7 @@
 # Stages the installation floppy from a build and makes a real 1.44 MB FAT12 image of it:
 #   OUT/floppy/SETUP                     the installer, at the root as on the disk
 #   OUT/floppy/files/BEXUM/ZANTOR.EXE    the game program (the window build, BUILD/zantor)
+# both without their debug information, as the Debian package has them: the build keeps it.
 #   OUT/floppy/files/BEXUM/BIN/BG.PCX    the background image (BUILD/run/BIN/BG.PCX)
 #   OUT/floppy.img                       the same tree on a floppy image, read back to check
 # Usage: scripts/make_floppy.sh [BUILD_DIR [OUT_DIR]]; both default to build.
@@ -21,7 +22,7 @@ need_file() {
 need_file "$build/setup" "build the installer first (make)"
 need_file "$build/zantor" "the window game is built only with ZANTOR_WINDOW=ON and SDL2 (make)"
 need_file "$build/run/BIN/BG.PCX" "the background image is painted by the sprite sheet encoder (make)"
-for tool in mformat mcopy mdir; do
+for tool in mformat mcopy mdir strip; do
   command -v "$tool" >/dev/null || fail "$tool not found; install mtools (make test-deps)"
 done
 
@@ -29,8 +30,8 @@ floppy=$out/floppy
 image=$out/floppy.img
 rm -rf "$floppy" "$image"
 mkdir -p "$floppy/files/BEXUM/BIN"
-cp "$build/setup" "$floppy/SETUP"
-cp "$build/zantor" "$floppy/files/BEXUM/ZANTOR.EXE"
+strip --strip-debug -o "$floppy/SETUP" "$build/setup"
+strip --strip-debug -o "$floppy/files/BEXUM/ZANTOR.EXE" "$build/zantor"
 cp "$build/run/BIN/BG.PCX" "$floppy/files/BEXUM/BIN/BG.PCX"
 
 # mtools reads no configuration for an image named with -i; the label is the game's name.

@@ -1,5 +1,6 @@
 #include "audio/speaker_stream.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -83,6 +84,8 @@ void stream_start(speaker_stream& st, int sample_rate) {
     st.rate = sample_rate;
     st.margin = sample_rate * margin_ms / 1000;
     st.anchored = false;
+    st.applied_gain =
+        st.gain.load();  // the volume set before the start holds from the first sample
     synth_start(st.synth, sample_rate);
 }
 
@@ -104,13 +107,22 @@ void stream_push(speaker_stream& st, const speaker_state& state, std::uint64_t t
     st.written.store(written + 1, std::memory_order_release);
 }
 
+void stream_set_gain(speaker_stream& st, float gain) {
+    st.gain.store(gain < 0 ? 0 : gain > 1 ? 1 : gain, std::memory_order_relaxed);
+}
+
 void stream_render(speaker_stream& st, std::int16_t* out, int frames) {
+    const float target = st.gain.load(std::memory_order_relaxed);
+    const float ramp = 200.0f / static_cast<float>(st.rate);  // the whole range in 5 ms
     while (frames > 0) {
         const int chunk = frames < synth_block ? frames : synth_block;
         take_changes(st, chunk);
         synth_render(st.synth, st.mix, chunk);
         for (int i = 0; i < chunk; ++i) {
-            const long v = std::lround(st.mix[i] * 32767.0f);
+            float& g = st.applied_gain;
+            if (g != target)
+                g = g < target ? std::min(g + ramp, target) : std::max(g - ramp, target);
+            const long v = std::lround(st.mix[i] * g * 32767.0f);
             out[i] = static_cast<std::int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
         }
         out += chunk;

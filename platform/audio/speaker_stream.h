@@ -30,6 +30,7 @@ struct speaker_stream {
     std::atomic<std::uint64_t> latest{0};  // the newest state, packed, for after an overflow
     std::atomic<bool> overflowed{false};   // changes were dropped; `latest` stands for them
     std::atomic<std::uint64_t> fills{0};   // callbacks so far
+    std::atomic<float> gain{1};            // the player's volume, 0 to 1 of the full level
 
     // The producer's.
     bool offset_known = false;
@@ -43,6 +44,7 @@ struct speaker_stream {
     std::uint64_t last_ns = 0;
     speaker_synth synth;
     float mix[synth_block];
+    float applied_gain = 1;  // follows `gain` in a short ramp, so a change of volume never clicks
 };
 
 // Prepares a stream for `sample_rate`; call before the consumer starts.
@@ -54,6 +56,10 @@ void stream_start(speaker_stream& st, int sample_rate);
 // so far is taken as the offset between them.
 void stream_push(speaker_stream& st, const speaker_state& state, std::uint64_t time_ns,
                  std::uint64_t now_ns);
+
+// Producer: the volume from now on, 0 to 1 of the full level; the sound is scaled, never
+// clipped, and reaches the new level within 5 ms.
+void stream_set_gain(speaker_stream& st, float gain);
 
 // Consumer: `frames` samples of 16-bit audio, `now_ns` the consumer's clock.
 void stream_fill(speaker_stream& st, std::int16_t* out, int frames, std::uint64_t now_ns);

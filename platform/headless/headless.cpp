@@ -11,9 +11,11 @@
 #include <optional>
 #include <vector>
 
+#include "host/dos_files.h"
 #include "image/file_out.h"
 #include "image/png_out.h"
 #include "instruments/script.h"
+#include "instruments/script_play.h"
 #include "instruments/sound_log.h"
 #include "instruments/trace.h"
 #include "instruments/video_out.h"
@@ -25,51 +27,28 @@
 
 namespace {
 
-constexpr std::int64_t default_start_seconds = 946728000;  // 2000-01-01 12:00:00 UTC
 constexpr std::uint64_t default_tick_limit = 1000000;
 // The exit status of a run whose program ended with 0 but an output of which failed; a
 // command line that cannot be followed gets 2.
 constexpr int output_failed_status = 1;
 
 std::uint64_t now = 0;  // virtual ticks since start
-std::int64_t start_seconds = default_start_seconds;
+std::int64_t start_seconds = script_default_start_seconds;
 std::optional<std::int64_t> script_seconds;  // a script's `time` line, unless --time is given
 std::uint64_t tick_limit = default_tick_limit;
 
 std::vector<std::uint8_t> font;  // --font: another PC's ROM font
-std::vector<script_line> script;
-std::size_t next_line = 0;
-std::uint64_t last_effect = 0;
+script_player script;
 
 std::string screen_png;
 std::string screen_raw;
 output_file trace_out;  // --trace and --sound, written as the run goes
 output_file sound_out;
 
-std::uint64_t due_tick(const script_line& line) {
-    return line.when == script_when::after_previous ? last_effect + line.ticks : line.ticks;
-}
-
 // The clock moves on; the screen as it stands is the picture of the ticks it leaves.
 void move_clock(std::uint64_t to) {
     observe_clock_moved(now, to);
     now = to;
-}
-
-void apply(const script_line& line) {
-    if (line.stall > 0) {
-        // The run still ends at its tick limit when a stall would jump past it.
-        const std::uint64_t room = tick_limit > now ? tick_limit - now : 0;
-        move_clock(now + (line.stall < room ? line.stall : room));
-    } else {
-        for (const auto& k : line.keys) keyboard_push(k.ascii, k.scan);
-    }
-    last_effect = now;
-    ++next_line;
-}
-
-const script_line* head() {
-    return next_line < script.size() ? &script[next_line] : nullptr;
 }
 
 // Set when an output could not be written whole: the run then ends with output_failed_status.
@@ -127,23 +106,9 @@ std::uint64_t parse_count(const std::string& option, const char* text) {
     return v;
 }
 
-// The whole script, refused when it cannot be read (a directory) or is longer than a script
-// may be (endless input such as /dev/zero), rather than read until memory runs out.
 std::string read_script(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) usage_error("cannot read " + path + ": " + std::strerror(errno));
     std::string text;
-    char block[65536];
-    std::size_t n = 0;
-    while (text.size() <= script_max_bytes && (n = std::fread(block, 1, sizeof block, f)) > 0)
-        text.append(block, n);
-    const bool failed = std::ferror(f);
-    const int why = errno;
-    std::fclose(f);
-    if (failed) usage_error("cannot read " + path + ": " + std::strerror(why));
-    if (text.size() > script_max_bytes)
-        usage_error(path + ": longer than a key script may be (" +
-                    std::to_string(script_max_bytes) + " bytes)");
+    if (std::string error; !read_script_file(path, text, error)) usage_error(error);
     return text;
 }
 
@@ -163,9 +128,7 @@ void read_font(const std::string& path) {
 bool headless_load_script(const std::string& text, std::string& error) {
     std::vector<script_line> lines;
     if (!parse_script(text, lines, error, &script_seconds)) return false;
-    script = lines;
-    next_line = 0;
-    last_effect = now;
+    script_begin(script, lines, now);
     return true;
 }
 
@@ -231,6 +194,8 @@ void platform_start(int argc, char** argv) {
     if (std::string error; !video_begin(error)) usage_error(error);
     if (!dir.empty() && chdir(dir.c_str()) != 0) usage_error("cannot enter " + dir);
     pc_set_start_seconds(start_seconds);
+    // Started from the wrong folder the game plays without its picture, and nothing can hit.
+    dos_report_unreadable("zantor-headless");
 }
 
 std::uint64_t backend_clock_ticks() {
@@ -238,35 +203,18 @@ std::uint64_t backend_clock_ticks() {
 }
 
 void backend_poll() {
-    // Keys arrive as soon as they are due; a stall waits for the program to wait, so the tick
-    // it is due at runs its own step first and the jump is made up by exactly its length.
-    while (const script_line* line = head()) {
-        if (line->when == script_when::on_wait || line->stall > 0 || due_tick(*line) > now) break;
-        apply(*line);
-    }
+    script_poll(script, now, keyboard_push);
     if (now >= tick_limit) finish("tick limit", 0);
 }
 
 void backend_wait(std::uint64_t tick, bool for_key) {
-    const script_line* line = head();
-    if (line && line->stall > 0 && due_tick(*line) <= now) {
-        apply(*line);
-        return;
-    }
-    if (for_key) {
-        if (!line) finish("waiting for a key", 0);
-        if (line->when == script_when::on_wait) {
-            apply(*line);
-            return;
-        }
-    }
-    std::uint64_t target = tick;
-    if (line && line->when != script_when::on_wait) {
-        const std::uint64_t due = due_tick(*line);
-        if (due > now && due < target) target = due;
-    }
-    if (target > tick_limit) target = tick_limit;
+    const script_wait_result wait = script_wait(script, now, tick, for_key, keyboard_push);
+    if (wait.keys_taken) return;
+    if (wait.out_of_keys) finish("waiting for a key", 0);
+    // The run ends at its tick limit, even where a stall would jump past it.
+    const std::uint64_t target = wait.target < tick_limit ? wait.target : tick_limit;
     if (target > now) move_clock(target);
+    if (wait.stall) script_take(script, now, keyboard_push);
 }
 
 void backend_video_mode_set(std::uint8_t) {}

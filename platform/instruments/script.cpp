@@ -1,8 +1,37 @@
 #include "instruments/script.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+
+bool read_script_file(const std::string& path, std::string& text, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char block[65536];
+    std::size_t n = 0;
+    while (text.size() <= script_max_bytes && (n = std::fread(block, 1, sizeof block, f)) > 0)
+        text.append(block, n);
+    const bool failed = std::ferror(f);
+    const int why = errno;
+    std::fclose(f);
+    if (failed) {
+        error = "cannot read " + path + ": " + std::strerror(why);
+        return false;
+    }
+    if (text.size() > script_max_bytes) {
+        error = path + ": longer than a key script may be (" + std::to_string(script_max_bytes) +
+                " bytes)";
+        return false;
+    }
+    return true;
+}
 
 bool parse_script(const std::string& text, std::vector<script_line>& lines, std::string& error,
                   std::optional<std::int64_t>* start_seconds) {

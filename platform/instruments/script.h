@@ -34,6 +34,11 @@ struct script_line {
 constexpr std::size_t script_max_bytes = 16 * 1024 * 1024;
 constexpr std::size_t script_max_line = 4096;
 
+// The whole script file into `text`; false with `error` saying why when it cannot be read (a
+// directory) or is longer than a script may be (endless input such as /dev/zero), rather than
+// reading until memory runs out.
+bool read_script_file(const std::string& path, std::string& text, std::string& error);
+
 // Parses a whole script; on failure says why in `error`, naming the line. A `time S` line
 // gives S in `start_seconds` when asked for (and is accepted and left unused otherwise).
 bool parse_script(const std::string& text, std::vector<script_line>& lines, std::string& error,

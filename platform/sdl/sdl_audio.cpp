@@ -162,3 +162,7 @@ void sdl_audio_settled(std::uint64_t time_ns) {
     const std::uint64_t until = stream_consumer_ns(stream, time_ns);
     pulse_feed(stream, until < now ? now : until, now);
 }
+
+void sdl_audio_set_gain(float gain) {
+    stream_set_gain(stream, gain);
+}

@@ -23,3 +23,6 @@ void sdl_audio_shift(std::uint64_t ns);
 // program waits for that moment, or has reached it. A feed that writes by the clock makes the
 // sound up to there.
 void sdl_audio_settled(std::uint64_t time_ns);
+
+// The volume from now on, 0 to 1 of the full level (also before the device is open).
+void sdl_audio_set_gain(float gain);

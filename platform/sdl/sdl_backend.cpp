@@ -4,6 +4,9 @@
 // (sdl_audio), controllers (sdl_pad) and X11's ways out (sdl_x11); here they are started,
 // polled, waited for and ended.
 //
+// The command line (host/window_options.h) and the settings that last (sdl_settings.h) are
+// read at start; --replay plays a key script as the input (input/replay.h).
+//
 // Settings for developers only, read from the environment at start (the game has none):
 // ZANTOR_STEP_LOG, ZANTOR_SPIN, ZANTOR_TIME, ZANTOR_NO_ALLOC, ZANTOR_RECORD, ZANTOR_TEST_PAD
 // and ZANTOR_AUDIO (sdl_audio.cpp), each explained once, in the README ("Developer settings",
@@ -13,15 +16,24 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
+#include "host/dos_files.h"
 #include "host/pause_clock.h"
+#include "host/settings.h"
+#include "host/window_options.h"
 #include "input/key_hold.h"
 #include "input/pad_keys.h"
+#include "input/replay.h"
 #include "instruments/recorder.h"
+#include "instruments/script_play.h"
 #include "instruments/step_log.h"
 #include "pc/backend.h"
+#include "pc/keyboard.h"
 #include "pc/observer.h"
 #include "pc/tick_clock.h"
 #include "platform.h"
@@ -30,6 +42,7 @@
 #include "sdl/sdl_events.h"
 #include "sdl/sdl_keys.h"
 #include "sdl/sdl_pad.h"
+#include "sdl/sdl_settings.h"
 #include "sdl/sdl_video.h"
 #include "sdl/sdl_x11.h"
 
@@ -37,9 +50,32 @@ namespace {
 
 bool spin = false;  // ZANTOR_SPIN: waits never sleep
 
+// --help, --version, or a command line that cannot be followed: answered before any window.
+window_options read_options(int argc, char** argv) {
+    window_options options;
+    if (std::string error; !parse_window_options(argc, argv, options, error)) {
+        std::fprintf(stderr, "zantor: %s\nTry 'zantor --help' for the options.\n", error.c_str());
+        std::exit(2);
+    }
+    if (options.help) {
+        print_window_help(stdout, settings_path());
+        std::exit(0);
+    }
+    if (options.version) {
+        std::printf("zantor %s\n", ZANTOR_VERSION);
+        std::exit(0);
+    }
+    return options;
+}
+
 }  // namespace
 
-void platform_start(int, char**) {
+void platform_start(int argc, char** argv) {
+    const window_options options = read_options(argc, argv);
+    settings_start(options);
+    sdl_audio_set_gain(settings_gain());
+    // Started from the wrong folder the game plays without its picture, and nothing can hit.
+    dos_report_unreadable("zantor");
     pause_start();
     // A controller's keys take the keyboard's way, so a recording has them too.
     pad_set_key_sink(sdl_key_push);
@@ -51,6 +87,16 @@ void platform_start(int, char**) {
         step_log_attach(path, sdl_clock_ns, monotonic - pause_wall_ns());
     }
     sdl_clock_settings();
+    // A replay starts the clock where the runner starts it for the same script.
+    if (!options.replay.empty()) {
+        std::optional<std::int64_t> seconds;
+        if (std::string error; !replay_open(options.replay, error, seconds)) {
+            std::fprintf(stderr, "zantor: %s\n", error.c_str());
+            std::exit(2);
+        }
+        if (!std::getenv("ZANTOR_TIME"))
+            sdl_clock_fix_start(seconds.value_or(script_default_start_seconds));
+    }
     if (const char* s = std::getenv("ZANTOR_SPIN")) spin = std::strcmp(s, "1") == 0;
     if (const char* s = std::getenv("ZANTOR_NO_ALLOC")) pc_alloc_refused = std::strcmp(s, "1") == 0;
     // A recorded session counts the clock as ZANTOR_TIME does, so that the runner's --time
@@ -72,13 +118,16 @@ void platform_start(int, char**) {
 }
 
 void backend_poll() {
+    replay_poll(keyboard_push);
     key_hold_poll(backend_clock_ticks());
     sdl_events_take();
 }
 
-void backend_wait(std::uint64_t tick, bool) {
+namespace {
+
+// Sleeps until the machine's clock reaches `deadline` or an event comes.
+void wait_until(std::uint64_t deadline) {
     if (spin) return;
-    std::uint64_t deadline = ns_of_tick(tick);
     // Until that tick the speaker does what it does now (the program runs only at ticks, or for
     // a key, which the sound may then hear up to a tick late).
     sdl_audio_settled(deadline);
@@ -112,6 +161,19 @@ void backend_wait(std::uint64_t tick, bool) {
     }
 }
 
+}  // namespace
+
+void backend_wait(std::uint64_t tick, bool for_key) {
+    if (!replay_active()) {
+        wait_until(ns_of_tick(tick));
+        return;
+    }
+    std::uint64_t deadline = 0;
+    if (replay_wait(tick, for_key, keyboard_push, deadline)) return;
+    wait_until(deadline);
+    replay_reached(sdl_clock_ns(), keyboard_push);
+}
+
 void backend_video_mode_set(std::uint8_t) {}
 
 void backend_speaker_changed(const speaker_state& state) {
@@ -125,6 +187,7 @@ void backend_speaker_changed(const speaker_state& state) {
 
 void backend_exit(int status) {
     sdl_events_ending();
+    settings_end();
     sdl_pad_close();
     sdl_audio_close();
     observe_ended(backend_clock_ticks(), true);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "host/pause_clock.h"
+#include "input/replay.h"
 #include "pc/backend.h"
 #include "pc/tick_clock.h"
 #include "platform.h"
@@ -68,7 +69,7 @@ void sdl_clock_sync_audio() {
 }
 
 std::uint64_t backend_clock_ticks() {
-    return ticks_at(sdl_clock_ns());
+    return replay_active() ? replay_ticks() : ticks_at(sdl_clock_ns());
 }
 
 std::int64_t backend_time_seconds() {

@@ -1,6 +1,6 @@
 // The window's events: the window's own (close, focus, size, exposure), the keys that are the
-// window's rather than the game's (Alt+Enter, PrintScreen, Ctrl+C, Pause), signals, and the
-// machine's pause while the window is out of sight or the player asks for it.
+// window's rather than the game's (the volume's, Alt+Enter, PrintScreen, Ctrl+C, Pause), signals,
+// and the machine's pause while the window is out of sight or the player asks for it.
 #include "sdl/sdl_events.h"
 
 #include <csignal>
@@ -14,6 +14,7 @@
 #include "sdl/sdl_clock.h"
 #include "sdl/sdl_keys.h"
 #include "sdl/sdl_pad.h"
+#include "sdl/sdl_settings.h"
 #include "sdl/sdl_video.h"
 #include "sdl/sdl_x11.h"
 
@@ -135,6 +136,11 @@ void sdl_handle_event(const SDL_Event& e) {
             if (e.key.windowID != our_id) break;
             const SDL_Keycode key = e.key.keysym.sym;
             const Uint16 mod = e.key.keysym.mod;
+            if (settings_key(key, e.key.repeat, pause_wall_ns())) {
+                sdl_audio_set_gain(settings_gain());
+                sdl_video_title();
+                break;
+            }
             if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
                 if (!e.key.repeat) sdl_video_toggle_fullscreen();
                 break;
@@ -179,6 +185,7 @@ void sdl_events_take() {
     if (!pause_active()) sdl_pad_repeat(sdl_clock_ns());
     // A program busy between ticks still has its sound made as far as it has come.
     if (!pause_active()) sdl_audio_settled(sdl_clock_ns());
+    sdl_video_title();
     sdl_video_refresh();
     // While paused nothing of the program runs: no tick, no step, no key. The wait wakes
     // now and then to see to signals and the test controller, which wake no event.
@@ -191,6 +198,7 @@ void sdl_events_take() {
         while (SDL_PollEvent(&e)) sdl_handle_event(e);
         take_signals();
         if (sdl_x11_window_gone()) ask_quit();
+        sdl_video_title();
         sdl_video_refresh();
     }
 }

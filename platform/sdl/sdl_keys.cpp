@@ -3,6 +3,7 @@
 
 #include "input/key_hold.h"
 #include "input/pc_keys.h"
+#include "input/replay.h"
 #include "pc/backend.h"
 
 namespace {
@@ -54,6 +55,8 @@ bool sdl_key_special(SDL_Keycode key, Uint16 mod, std::uint8_t& ascii, std::uint
 }
 
 void sdl_key_push(std::uint8_t ascii, std::uint8_t scan) {
+    // A replay's keys are the script's until it has no more.
+    if (replay_active()) return;
     key_hold_enter(ascii, scan, backend_clock_ticks());
 }
 

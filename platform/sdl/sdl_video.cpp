@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "host/pause_clock.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
 #include "platform.h"
+#include "sdl/sdl_settings.h"
 #include "sdl/sdl_x11.h"
 #include "video/pixels.h"
 #include "video/scaler.h"
@@ -142,9 +145,16 @@ void sdl_video_open() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w = 0;
     int h = 0;
-    default_window_size(w, h);
+    bool full = false;
+    settings_window(w, h, full);
+    // A size kept from another screen that this one cannot show gives way to the default.
+    SDL_Rect usable;
+    if (w < aspect_w || h < aspect_h ||
+        (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (w > usable.w || h > usable.h)))
+        default_window_size(w, h);
     window = SDL_CreateWindow("ZANTOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                  (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window) fail_start("cannot open a window");
     SDL_SetWindowMinimumSize(window, aspect_w, aspect_h);
     if (!acquire_surface()) fail_start("cannot draw in the window");
@@ -193,8 +203,21 @@ void sdl_video_refresh() {
     redraw_all = push_all = false;
 }
 
+namespace {
+
+bool fullscreen() {
+    return SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+}  // namespace
+
 void sdl_video_resized() {
     new_surface = true;
+    if (fullscreen()) return;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    settings_window_size(w, h);
 }
 
 void sdl_video_exposed() {
@@ -202,13 +225,22 @@ void sdl_video_exposed() {
 }
 
 void sdl_video_toggle_fullscreen() {
-    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const bool full = fullscreen();
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    settings_fullscreen(!full);
     new_surface = true;
 }
 
+void sdl_video_title() {
+    static std::string shown_title = "ZANTOR";  // as the window opens
+    const char* title = settings_title(pause_active(), pause_wall_ns());
+    if (shown_title == title) return;
+    SDL_SetWindowTitle(window, title);
+    shown_title = title;
+}
+
 void sdl_video_paused(bool paused) {
-    SDL_SetWindowTitle(window, paused ? "ZANTOR (paused)" : "ZANTOR");
+    sdl_video_title();
     colours = paused ? &dimmed_of : &colour_of;
     redraw_all = true;
 }

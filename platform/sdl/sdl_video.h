@@ -3,7 +3,8 @@
 
 #include <SDL.h>
 
-// Opens the display and the window at its default size, or ends the program saying why.
+// Opens the display and the window at the size and fullscreen the settings give, else its
+// default size, or ends the program saying why.
 void sdl_video_open();
 
 SDL_Window* sdl_video_window();
@@ -17,7 +18,12 @@ void sdl_video_resized();
 // The window was exposed: its pixels are right but are sent again.
 void sdl_video_exposed();
 
+// Alt+Enter: fullscreen and back, kept for the next start.
 void sdl_video_toggle_fullscreen();
+
+// The window's title brought up to date: ZANTOR, ZANTOR (paused), or the volume for a moment
+// after a change (sdl_settings.h).
+void sdl_video_title();
 
 // Paused: the title says so and the picture is dimmed; resumed: as before.
 void sdl_video_paused(bool paused);

@@ -153,6 +153,7 @@ var zantor = (function () {
   });
 
   window.addEventListener('keydown', (e) => {
+    if (zantorSettings.key(e)) return; // the volume's keys (settings.js)
     if (e.code === 'PrintScreen') {
       e.preventDefault();
       if (!e.repeat && !printDown) z.screenshot();
@@ -294,6 +295,7 @@ var zantor = (function () {
           const samples = HEAP16.subarray(at >> 1, (at >> 1) + out.length);
           for (let i = 0; i < out.length; ++i) out[i] = samples[i] / 32768;
         }
+        zantorSettings.scale(out, audio.sampleRate);
         if (z.audioTap) z.audioTap(out, audio.sampleRate);
       };
       node.connect(audio.destination);

@@ -193,4 +193,45 @@ TEST(stream, a_full_ring_keeps_the_newest_state) {
     for (const auto v : buf) EXPECT_EQ(v, 0);
 }
 
+TEST(stream, the_volume_scales_the_sound_without_clipping_and_ramps_to_a_new_level) {
+    // The same tone at each volume, the volume set before the start and changed while it plays.
+    const auto tone = [](float gain, float later_gain) {
+        auto st = std::make_unique<speaker_stream>();
+        stream_set_gain(*st, gain);
+        stream_start(*st, rate);
+        std::vector<std::int16_t> buf(frames);
+        stream_fill(*st, buf.data(), frames, 0);
+        stream_push(*st, on, 0, 0);
+        samples sound;
+        for (int k = 1; k < 40; ++k) {
+            if (k == 20) stream_set_gain(*st, later_gain);
+            stream_fill(*st, buf.data(), frames, k * buffer_ns);
+            for (const auto v : buf) sound.push_back(v);
+        }
+        return sound;
+    };
+    const auto full = tone(1, 1);
+    const std::size_t first_half = 19 * frames;   // before the change
+    const std::size_t second_half = 21 * frames;  // 10 ms after it
+    const float peak = *std::max_element(full.begin(), full.end());
+    ASSERT_GT(peak, 0.2f * 32767);
+    const struct {
+        float gain, later_gain;
+    } cases[] = {{0.5f, 0.5f}, {0, 0}, {1, 0.5f}, {0.5f, 0}, {0, 1}, {0.25f, 1}};
+    for (const auto& c : cases) {
+        const auto sound = tone(c.gain, c.later_gain);
+        for (std::size_t i = frames; i < full.size(); ++i) {
+            if (i >= first_half && i < second_half) continue;  // the ramp
+            const float g = i < first_half ? c.gain : c.later_gain;
+            ASSERT_NEAR(sound[i], full[i] * g, 1.0f)
+                << c.gain << " then " << c.later_gain << " at " << i;
+        }
+        // The ramp goes straight from the one level to the other, in 5 ms.
+        for (std::size_t i = first_half + 240; i < second_half; ++i)
+            ASSERT_NEAR(sound[i], full[i] * c.later_gain, 1.0f) << i;
+    }
+    // Out of range is the nearest end of it.
+    EXPECT_EQ(tone(-1, 2), tone(0, 1));
+}
+
 }  // namespace

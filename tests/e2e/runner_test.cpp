@@ -2,8 +2,11 @@
 // determinism and its command line.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <utility>
 
@@ -186,6 +189,43 @@ TEST(runner, refuses_a_command_line_it_cannot_follow) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST(runner, names_a_picture_it_cannot_read_and_plays_on_without_it) {
+    const std::string keys = "wait Enter\nwait Enter\n+40 Esc\n";
+    const auto with_picture = run_headless({.keys = keys});
+    EXPECT_EQ(with_picture.err, "");
+    const std::string dir = make_temp_dir("zantor-no-picture");
+    const struct {
+        const char* what;
+        const char* folder;  // made under the game's folder, or null
+        const char* reason;
+    } cases[] = {
+        {"no BIN folder", nullptr, "No such file or directory"},
+        {"BIN without BG.PCX", "BIN", "No such file or directory"},
+        {"BG.PCX is a folder", "BIN/BG.PCX", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir + "/BIN");
+        if (c.folder) std::filesystem::create_directories(dir + "/" + c.folder);
+        const auto r = run_headless({.keys = keys, .dir = dir});
+        EXPECT_EQ(r.err, "zantor-headless: cannot read " + dir + "/BIN/BG.PCX: " + c.reason + "\n")
+            << c.what;
+        EXPECT_EQ(r.out, with_picture.out) << c.what;
+        EXPECT_EQ(r.trace.size(), with_picture.trace.size()) << c.what;
+    }
+    // A file it may not read (root may read anything).
+    if (geteuid() != 0) {
+        std::filesystem::remove_all(dir + "/BIN");
+        std::filesystem::create_directories(dir + "/BIN");
+        std::FILE* f = std::fopen((dir + "/BIN/BG.PCX").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        chmod((dir + "/BIN/BG.PCX").c_str(), 0);
+        EXPECT_EQ(run_headless({.keys = keys, .dir = dir}).err,
+                  "zantor-headless: cannot read " + dir + "/BIN/BG.PCX: Permission denied\n");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(runner, takes_numbers_of_up_to_18_digits) {

@@ -2,9 +2,10 @@
 # The window's capture tools as a player uses them: PrintScreen saves the screen in the pictures
 # folder as two PNGs, and a second press a second pair, while the game never sees the key; a
 # session recorded with ZANTOR_RECORD replays in the headless runner step for step, to the same
-# last picture, with each key at the tick it went into the keyboard buffer; without ZANTOR_TIME
-# it starts with the clock of its start, and a game killed outright leaves it whole; one that
-# cannot be written is said once and the game plays on.
+# last picture, with each key at the tick it went into the keyboard buffer, and in the window
+# with --replay to as many steps and the same end; without ZANTOR_TIME it starts with the
+# clock of its start, and a game killed outright leaves it whole; one that cannot be written
+# is said once and the game plays on.
 source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
 CHECK=(/usr/bin/python3 "$SOURCE/tests/instruments/capture_check.py")
 
@@ -79,9 +80,18 @@ grep -v '^time\| stall ' "$WORK/session.keys" | head -n1 | grep -q ' Enter$' ||
 keys n
 wait_game 5
 [ "$GAME_STATUS" = 0 ] || fail "the game ended with status $GAME_STATUS"
-frame whole "$(cat "$WORK/session.keys")"
+frame whole "$(cat "$WORK/session.keys")" --trace "$WORK/whole.trace"
 grep -q '^ended: quit at tick' "$WORK/whole.headless" ||
   fail "the whole recording does not end the game: $(tail -1 "$WORK/whole.headless")"
+
+# The recording played back in the window is the same game again, to the same end by itself.
+(cd "$BUILD/run" && exec env ZANTOR_STEP_LOG="$WORK/replay-steps.log" SDL_AUDIODRIVER=dummy \
+  "$BUILD/zantor" --replay "$WORK/session.keys") 2>"$WORK/game.err" &
+GAME_PID=$!
+wait_game $((end * 65536 / 1193182 + 15))
+[ "$GAME_STATUS" = 0 ] || fail "the replayed recording ended with status $GAME_STATUS"
+[ "$(grep -c '^copy ' "$WORK/replay-steps.log")" = "$(wc -l <"$WORK/whole.trace")" ] ||
+  fail "the window's replay made $(grep -c '^copy ' "$WORK/replay-steps.log") steps, the runner $(wc -l <"$WORK/whole.trace")"
 
 # ---- Without ZANTOR_TIME the recording gives the clock the session started at; a game killed
 # outright leaves its recording whole up to then -------------------------------------------

@@ -4,7 +4,8 @@
 # (past the overrides it ships, each with its reason), the desktop entry and the AppStream
 # metainfo validate, the icons are one picture at whole multiples, and the package unpacked
 # into a scratch root (nothing installed) starts the game from its `zantor` command, showing
-# the same start-up screen as the headless runner.
+# the same start-up screen as the headless runner, recording into the folder it was started
+# from and playing that recording back from there.
 source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
 
 for tool in dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli; do
@@ -80,9 +81,10 @@ for size in (24, 32, 48, 64, 128, 256):
         sys.exit(f"{size}: another picture")
 PY
 
-# The command from the unpacked tree, from a folder that holds no BIN/: it finds its own data.
+# The command from the unpacked tree, from a folder that holds no BIN/: it finds its own data,
+# and a recording named relative to where the user stands lands there.
 start_x
-(cd "$WORK" && exec "$root/usr/games/zantor") 2>"$WORK/game.err" &
+(cd "$WORK" && ZANTOR_RECORD=game.keys exec "$root/usr/games/zantor") 2>"$WORK/game.err" &
 GAME_PID=$!
 await_window
 xprop -id "$WIN" WM_CLASS | grep -q '"zantor"' ||
@@ -95,4 +97,13 @@ shows start
 keys Down Return
 wait_game 5
 [ "$GAME_STATUS" = 0 ] || fail "EXIT ended the game with status $GAME_STATUS"
+[ -s "$WORK/game.keys" ] || fail "ZANTOR_RECORD=game.keys wrote no ./game.keys: $(cat "$WORK/game.err")"
+"$BUILD/zantor-headless" --dir "$root/usr/share/games/zantor" --keys "$WORK/game.keys" |
+  grep -q '^ended: quit at tick' || fail "the recording does not replay to EXIT: $(cat "$WORK/game.keys")"
+# And the command plays it back in the window, named from where the user stands, to EXIT.
+(cd "$WORK" && exec "$root/usr/games/zantor" --replay game.keys) 2>"$WORK/game.err" &
+GAME_PID=$!
+await_window
+wait_game 10
+[ "$GAME_STATUS" = 0 ] || fail "the replay ended with status $GAME_STATUS: $(cat "$WORK/game.err")"
 echo "PASS"

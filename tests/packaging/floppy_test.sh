@@ -30,7 +30,9 @@ RUKO TAMBU Setup to C Drive complete.'
 [ "$out" = "$expected" ] || fail "SETUP printed:"$'\n'"$out"
 
 installed=$tmp/home/BEXUM
-cmp "$installed/ZANTOR.EXE" "$build/zantor" || fail "installed ZANTOR.EXE is not the game"
+# The game's code as built, its debug information left off the floppy.
+strip --strip-debug -o "$tmp/zantor" "$build/zantor"
+cmp "$installed/ZANTOR.EXE" "$tmp/zantor" || fail "installed ZANTOR.EXE is not the game"
 cmp "$installed/BIN/BG.PCX" "$build/run/BIN/BG.PCX" || fail "installed BG.PCX differs"
 [ -x "$installed/ZANTOR.EXE" ] || fail "installed ZANTOR.EXE cannot be started"
 [ "$(ls -A "$installed")" = $'BIN\nZANTOR.EXE' ] || fail "$installed holds: $(ls -A "$installed")"

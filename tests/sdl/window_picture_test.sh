@@ -2,7 +2,8 @@
 # The window's picture as a player sees it on a desktop: the frame memory at 4:3 in black
 # bars, exact in colour and crisp at every window size, fullscreen and back with Alt+Enter;
 # without a back buffer the drawing shows as it is done; the window manager's close button
-# ends the game with status 0. A key held down repeats at the system's pace.
+# ends the game with status 0. A key held down repeats at the system's pace. Without its
+# picture file the game names it on standard error and plays on as the runner does.
 source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
 
 start_x 1920x1200
@@ -73,4 +74,22 @@ shows bare-exit
 keys Return
 wait_game 5
 [ "$GAME_STATUS" = 0 ] || fail "EXIT ended the game with status $GAME_STATUS"
+
+# Started from a folder without BIN/BG.PCX the game says which file it could not read, once,
+# and plays on without its picture, as the runner does there.
+mkdir "$WORK/elsewhere"
+(cd "$WORK/elsewhere" && exec "$BUILD/zantor") 2>"$WORK/game.err" &
+GAME_PID=$!
+await_window
+focus "$WIN"
+keys Down
+capture elsewhere
+printf 'wait Down\n' >"$WORK/elsewhere.keys"
+"$BUILD/zantor-headless" --dir "$WORK/elsewhere" --keys "$WORK/elsewhere.keys" \
+  --screen "$WORK/elsewhere-frame.png" >/dev/null 2>&1
+shows elsewhere
+keys Return
+wait_game 5
+[ "$(cat "$WORK/game.err")" = "zantor: cannot read $WORK/elsewhere/BIN/BG.PCX: No such file or directory" ] ||
+  fail "without its picture the game said: $(cat "$WORK/game.err")"
 echo "PASS"

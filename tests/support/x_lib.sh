@@ -2,6 +2,9 @@
 # the server, and stopping whatever the test started when it ends. A test names the variables
 # holding the PIDs of what it starts in STOP_PIDS_OF, and sets them as it starts each process.
 WORK=$(mktemp -d)
+# The game keeps its settings in the configuration folder: each test starts from none of its
+# own and leaves the user's alone.
+export XDG_CONFIG_HOME=$WORK/config
 XVFB_PID=
 STOP_PIDS_OF=${STOP_PIDS_OF:-}
 

@@ -5,6 +5,7 @@
 // plays the tune's first tone at 1193182 / 2711 Hz; a hidden page and the Pause key stop the
 // machine, and it carries on without a burst; Esc ends the game with the page saying so and
 // no page error. At odd sizes and device-pixel ratios the picture is as crisp as the window's.
+// F8, F9 and F10 mute and set the volume, which the page keeps for the next visit.
 // With ?record=1 it offers the session's key script, which the runner replays to the same end.
 //
 // node page_check.mjs BUILD WORK CHROMIUM
@@ -336,6 +337,60 @@ async function play(label, url, usePad) {
   await context.close();
 }
 
+// F9 and F10 turn the sound down and up by a tenth and F8 mutes it, none of them a key for
+// the game; the samples are scaled to the level; a reload finds the level and the mute again.
+async function volume(url) {
+  const label = 'volume';
+  const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  await context.addInitScript(stubs);
+  const page = await context.newPage();
+  const start = async () => {
+    await page.waitForFunction(() => window.zantor && zantor.firstFrameMs >= 0);
+    await page.evaluate(() => {
+      window.heard = [];
+      window.pushed = [];
+      zantor.audioTap = (out, rate) => { window.heard.push(...out); window.rate = rate; };
+      const push = zantor.keys.push.bind(zantor.keys);
+      zantor.keys.push = (...k) => { window.pushed.push(...k); return push(...k); };
+    });
+    await page.keyboard.press('Shift'); // lets the page sound
+  };
+  // The loudest sample of the next second of sound, after the ramp to a new level.
+  const peak = async () => {
+    await page.waitForTimeout(50);
+    await page.evaluate(() => { window.heard = []; });
+    await page.waitForFunction(() => window.heard.length >= window.rate, null, { timeout: 5000 });
+    return page.evaluate(() => window.heard.reduce((m, v) => Math.max(m, Math.abs(v)), 0));
+  };
+  const title = () => page.evaluate(() => document.title);
+  await page.goto(url);
+  await start();
+  const full = await peak();
+  for (let i = 0; i < 5; ++i) await page.keyboard.press('F9');
+  check(await title() === 'ZANTOR (volume 50 %)', `${label}: F9 five times shows ${await title()}`);
+  const half = await peak();
+  check(full > 0.2 && Math.abs(half / full - 0.5) < 0.1,
+    `${label}: at 50 % the sound peaks at ${(half / full).toFixed(3)} of the full level`);
+  await page.keyboard.press('F8');
+  check(await title() === 'ZANTOR (muted)', `${label}: F8 shows ${await title()}`);
+  check(await peak() === 0, `${label}: muted, the page is silent`);
+  await page.waitForFunction(() => document.title === 'ZANTOR', null, { timeout: 3000 })
+    .catch(() => {});
+  check(await title() === 'ZANTOR', `${label}: the title goes back to ZANTOR`);
+  check(await page.evaluate(() => window.pushed.length) === 0, `${label}: the game gets no volume key`);
+
+  await page.reload();
+  await start();
+  check(await peak() === 0, `${label}: after a reload the page is still muted`);
+  await page.keyboard.press('F8');
+  const again = await peak();
+  check(Math.abs(again / full - 0.5) < 0.1,
+    `${label}: unmuted after the reload it is at 50 % again (${(again / full).toFixed(3)})`);
+  for (let i = 0; i < 12; ++i) await page.keyboard.press('F10');
+  check(await title() === 'ZANTOR (volume 100 %)', `${label}: F10 stops at ${await title()}`);
+  await context.close();
+}
+
 // With ?record=1 the page records the session: its button and the end of the game offer the key
 // script for download, named as the screenshots are, and the runner replays it to the same Esc
 // and the same screen.
@@ -442,6 +497,7 @@ try {
     await crisp(w, h, r);
   await play('127.0.0.1, keys', `${origin}/zantor.html?time=${seed}`, false);
   await play('file://, gamepad', `file://${page_file}?time=${seed}`, true);
+  await volume(`${origin}/zantor.html?time=${seed}`);
   await recorded();
 } finally {
   await browser.close();
