@@ -161,10 +161,12 @@ child_run run_measured(const std::string& dir, const std::string& keys) {
     if (pid == 0) {
         // AddressSanitizer parks freed blocks instead of reusing them, so the stream of the
         // image file, opened and closed at every replay, would count as growth; a block never
-        // freed still does with the parking off.
+        // freed still does with the parking off. LeakSanitizer cannot run under the tracer
+        // that reads the memory at the end.
         const char* given = std::getenv("ASAN_OPTIONS");
-        const std::string asan = std::string(given ? given : "") +
-                                 ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+        const std::string asan =
+            std::string(given ? given : "") +
+            ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0:detect_leaks=0";
         setenv("ASAN_OPTIONS", asan.c_str(), 1);
         const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
