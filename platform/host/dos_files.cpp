@@ -1,12 +1,9 @@
-// DOS file handles and directories on the host file system. Handles are buffered host files,
-// so a program that reads one byte per request costs no system call per byte.
-#include <sys/stat.h>
-#include <sys/types.h>
-
+// DOS file handles and directories on the host's file system, reached through host/dos_host.h.
+// Handles are buffered host files, so a program that reads one byte per request costs no system
+// call per byte.
 #include <cstdio>
-#include <string>
 
-#include "host/dos_path.h"
+#include "host/dos_host.h"
 #include "platform.h"
 
 namespace {
@@ -23,18 +20,15 @@ std::FILE* file_for(std::int16_t handle) {
 }  // namespace
 
 std::int16_t dos_open_read(const char* path) {
-    std::string host;
-    if (!dos_path_to_host(path, host)) return -3;  // path not found
-    struct stat st;
-    if (stat(host.c_str(), &st) != 0) return -2;  // file not found
-    if (S_ISDIR(st.st_mode)) return -5;           // access denied
+    std::int16_t error = 0;
+    std::FILE* f = host_open_read(path, error);
+    if (!f) return error;
     for (int i = 0; i < max_handles; ++i) {
         if (handles[i]) continue;
-        std::FILE* f = std::fopen(host.c_str(), "rb");
-        if (!f) return -5;
         handles[i] = f;
         return static_cast<std::int16_t>(first_handle + i);
     }
+    std::fclose(f);
     return -4;  // too many open files
 }
 
@@ -56,7 +50,5 @@ void dos_close(std::int16_t handle) {
 }
 
 bool dos_make_directory(const char* path) {
-    std::string host;
-    if (!dos_path_to_host(path, host)) return false;
-    return mkdir(host.c_str(), 0777) == 0;
+    return host_make_directory(path);
 }

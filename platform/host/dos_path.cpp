@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/dos_host.h"
+#include "host/dos_names.h"
+
 namespace {
 
 std::string program_folder() {
@@ -69,23 +72,8 @@ bool dos_path_to_host(const char* dos_path, std::string& host_path) {
         if (!drive_root(rest[0], root)) return false;
         rest += 2;
     }
-    std::vector<std::string> names;
-    std::string name;
-    for (const char* p = rest;; ++p) {
-        if (*p == '\\' || *p == '/' || *p == '\0') {
-            if (name == "..") {
-                if (!names.empty()) names.pop_back();
-            } else if (!name.empty() && name != ".") {
-                names.push_back(name);
-            }
-            name.clear();
-            if (*p == '\0') break;
-        } else {
-            name += *p;
-        }
-    }
     std::string path = root;
-    for (const auto& n : names) path += "/" + match_name(path, n);
+    for (const auto& n : dos_path_names(rest)) path += "/" + match_name(path, n);
     host_path = path;
     return true;
 }
@@ -98,4 +86,22 @@ bool dos_is_program_name(const char* path) {
     }
     return dot && (strcasecmp(dot, ".EXE") == 0 || strcasecmp(dot, ".COM") == 0 ||
                    strcasecmp(dot, ".BAT") == 0);
+}
+
+std::FILE* host_open_read(const char* dos_path, std::int16_t& error) {
+    std::string host;
+    error = -3;  // path not found
+    if (!dos_path_to_host(dos_path, host)) return nullptr;
+    struct stat st;
+    error = -2;  // file not found
+    if (stat(host.c_str(), &st) != 0) return nullptr;
+    error = -5;  // access denied
+    if (S_ISDIR(st.st_mode)) return nullptr;
+    return std::fopen(host.c_str(), "rb");
+}
+
+bool host_make_directory(const char* dos_path) {
+    std::string host;
+    if (!dos_path_to_host(dos_path, host)) return false;
+    return mkdir(host.c_str(), 0777) == 0;
 }
