@@ -49,6 +49,10 @@
 #include "sdl/sdl_pad.h"
 #include "sdl/sdl_pause.h"
 #include "sdl/sdl_x11.h"
+#ifdef _WIN32
+#include "win32/win_clock.h"
+#include "win32/win_message.h"
+#endif
 #include "video/scaler.h"
 
 namespace {
@@ -106,9 +110,19 @@ void log_event(const char* what, bool with_tick) {
         std::fprintf(step_log, "%s %llu\n", what, static_cast<unsigned long long>(now));
 }
 
-[[noreturn]] void fail_start(const char* what) {
-    std::fprintf(stderr, "zantor: %s: %s\n", what, SDL_GetError());
+// Said on standard error, and where a program started from the desktop has none, in a box.
+[[noreturn]] void fail_start_with(const char* text) {
+    std::fprintf(stderr, "zantor: %s\n", text);
+#ifdef _WIN32
+    win_show_if_no_console(text);
+#endif
     std::exit(1);
+}
+
+[[noreturn]] void fail_start(const char* what) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%s: %s", what, SDL_GetError());
+    fail_start_with(text);
 }
 
 // Three times 320 x 240, or the largest 4:3 window that fits the screen, title bar included.
@@ -511,10 +525,13 @@ void platform_start(int, char**) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
+#ifdef SIGHUP
     std::signal(SIGHUP, on_signal);
+#endif
 
     // A window on the desktop or nothing: left to itself SDL falls back to drawing off screen,
     // and a game nobody can see would seem to hang.
+#ifndef _WIN32
     if (!std::getenv("SDL_VIDEODRIVER")) {
         const bool x11 = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
         const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
@@ -524,13 +541,15 @@ void platform_start(int, char**) {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
+#endif
     sdl_x11_prepare();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
-        std::fprintf(stderr, "zantor: cannot open a window on display %s: %s\n",
-                     display ? display : "(none)", SDL_GetError());
-        std::exit(1);
+        char text[512];
+        std::snprintf(text, sizeof text, "cannot open a window on display %s: %s",
+                      display ? display : "(none)", SDL_GetError());
+        fail_start_with(text);
     }
     // On X11 the window's pixels are shared memory the server reads directly; SDL would
     // otherwise put an OpenGL texture in between, which without a GPU costs more than all
@@ -625,6 +644,9 @@ void backend_wait(std::uint64_t tick, bool) {
         if (now >= deadline) return;
     }
     // The last stretch to the tick is slept precisely.
+#ifdef _WIN32
+    win_sleep_ns(deadline - now);
+#else
     timespec until;
     clock_gettime(CLOCK_MONOTONIC, &until);
     const std::uint64_t abs_ns = static_cast<std::uint64_t>(until.tv_nsec) + (deadline - now);
@@ -633,6 +655,7 @@ void backend_wait(std::uint64_t tick, bool) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         if (signal_seen) return;
     }
+#endif
 }
 
 void backend_video_mode_set(std::uint8_t) {}

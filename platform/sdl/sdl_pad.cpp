@@ -12,6 +12,10 @@
 
 #include "pc/pad_keys.h"
 
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0  // Windows has no FIFOs: there the test controller reads a file
+#endif
+
 namespace {
 
 constexpr int most_pads = 8;
