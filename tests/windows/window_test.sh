@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# zantor.exe from the Windows zip, in Wine's window on an X server of its own, played as a
+# player plays it: the title menu is the headless runner's frame; Enter, Enter plays and Right
+# moves the player, the picture paused by the Pause key being the runner's frame for the same
+# keys at the same tick, dimmed; minimising pauses too; Esc ends the game with status 0, and so
+# does closing the window.
+source "$(dirname "$0")/wine_lib.sh" "$1" "$2"
+
+SEED=946728006
+start_x 1280x1024
+start_wm
+wine_boot
+frame title "" --time $SEED
+LOG=$WORK/steps.log
+# The sound goes to a file through SDL's disk driver, at the pace of a device.
+wine_game "$ZIPPED" ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$(windows_path "$LOG")" \
+  ZANTOR_RECORD="$(windows_path "$WORK/session.keys")" SDL_AUDIODRIVER=disk \
+  SDL_DISKAUDIOFILE="$(windows_path "$WORK/sound.raw")"
+
+await 20 has copy 2 || fail "the game drew nothing"
+sleep 0.5
+capture title
+shows title
+
+# EASY, then three steps right.
+keys Return Return Right Right Right
+await has key 5 || fail "the keys did not reach the game: $(lines key) of 5"
+# A step takes one key: the last Right is read a few ticks later.
+sleep 1
+
+# paused_as_runner NAME: the window, paused, shows the runner's frame for the keys recorded so
+# far, at the tick of the last picture before the pause, dimmed.
+paused_as_runner() {
+  local name=$1 tick
+  await has pause "$2" || fail "$name did not pause the game"
+  [ "$(xdotool getwindowname "$WIN")" = "ZANTOR (paused)" ] || fail "the title does not say paused"
+  sleep 0.3
+  tick=$(awk '$1 == "copy" { t = $3 } $1 == "pause" { n++; if (n == '"$2"') { print t; exit } }' "$LOG")
+  [ -n "$tick" ] || fail "no picture before the pause"
+  cp "$WORK/session.keys" "$WORK/$name-session.keys"
+  "$BUILD/zantor-headless" --dir "$BUILD/run" --keys "$WORK/$name-session.keys" \
+    --ticks $((tick + 1)) --screen "$WORK/$name-frame.png" --trace "$WORK/$name.trace" \
+    >"$WORK/$name.headless"
+  capture "$name"
+  "${TOOL[@]}" dimmed "$WORK/$name.png" "$WORK/$name-frame.png" ||
+    fail "the paused window does not show the runner's frame of tick $tick"
+}
+
+xdotool key Pause
+paused_as_runner pause-key 1
+# Three moves right of where the player started, 5 pixels each.
+player_x() { sed 's/.*"player_x":\([0-9]*\).*/\1/' "$WORK/pause-key.trace" | sed -n "$1"; }
+[ "$(player_x '$p')" = $(($(player_x 1p) + 15)) ] ||
+  fail "Right did not move the player: from $(player_x 1p) to $(player_x '$p')"
+xdotool key Pause
+await has resume 1 || fail "Pause again did not resume"
+sleep 1
+
+# Minimised for a second: paused too, and nothing of the machine runs meanwhile.
+xdotool windowminimize --sync "$WIN"
+await has pause 2 || fail "minimising did not pause the game"
+sleep 1
+xdotool windowactivate --sync "$WIN" 2>/dev/null || xdotool windowmap --sync "$WIN"
+await has resume 2 || fail "restoring the window did not resume"
+focus "$WIN"
+sleep 0.5
+awk '$1 == "pause" { p = 1; next } $1 == "resume" { p = 0; next }
+  p && ($1 == "copy" || $1 == "key" || $1 == "sound") { print; bad = 1 } END { exit bad }' \
+  "$LOG" || fail "the machine ran while paused"
+keys Escape
+wait_game 10
+[ "$GAME_STATUS" = 0 ] || fail "Esc ended the game with status $GAME_STATUS"
+
+# The close button of the window manager, in the title menu.
+wine_game "$ZIPPED"
+sleep 1
+"${TOOL[@]}" wm-close "$WIN"
+wait_game 10
+[ "$GAME_STATUS" = 0 ] || fail "closing the window ended the game with status $GAME_STATUS"
+echo "PASS"
