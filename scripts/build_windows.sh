@@ -83,7 +83,7 @@ for root, _, names in os.walk(out):
 # Names in one order and one fixed time, so the same files make the same zip.
 with zipfile.ZipFile(os.path.join(out, name), "w") as z:
     for rel in sorted(files):
-        info = zipfile.ZipInfo("zantor/" + rel, date_time=(2026, 1, 1, 0, 0, 0))
+        info = zipfile.ZipInfo(rel, date_time=(2026, 1, 1, 0, 0, 0))
         info.compress_type = zipfile.ZIP_DEFLATED
         info.external_attr = 0o644 << 16
         info.create_system = 0

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # zantor.exe from the Windows zip, in Wine's window on an X server of its own, played as a
-# player plays it: the title menu is the headless runner's frame; Enter, Enter plays and Right
-# moves the player, the picture paused by the Pause key being the runner's frame for the same
-# keys at the same tick, dimmed; minimising pauses too; Esc ends the game with status 0, and so
-# does closing the window.
+# player plays it: the title menu is the headless runner's frame, and so is the screenshot
+# PrintScreen saves in the Pictures folder; Enter, Enter plays and Right moves the player, the
+# picture paused by the Pause key being the runner's frame for the same keys at the same tick,
+# dimmed; minimising pauses too; Esc ends the game with status 0, and so does closing the window.
 source "$(dirname "$0")/wine_lib.sh" "$1" "$2"
 
 SEED=946728006
 start_x 1280x1024
-start_wm
 wine_boot
 frame title "" --time $SEED
 LOG=$WORK/steps.log
@@ -21,6 +20,28 @@ await 20 has copy 2 || fail "the game drew nothing"
 sleep 0.5
 capture title
 shows title
+
+# PrintScreen: the screen in the user's Pictures folder, which this prefix links to its home.
+xdotool key Print
+shots=$WINEPREFIX/drive_c/users/$(id -un)/Pictures
+await 10 eval 'ls "$shots"/zantor-*-1600x1200.png >/dev/null 2>&1' ||
+  fail "PrintScreen saved no screenshot in Pictures: $(cat "$WORK/game.err")"
+/usr/bin/python3 - "$shots" "$WORK/title-frame.png" <<'PY' || fail "the screenshot is not the title menu"
+import glob, sys
+from PIL import Image
+folder, frame = sys.argv[1], sys.argv[2]
+large = glob.glob(folder + "/zantor-*-1600x1200.png")[0]
+small = large.replace("-1600x1200.png", ".png")
+want = Image.open(frame).convert("RGB")
+got = Image.open(small)
+assert got.mode == "P" and got.size == (320, 200), (got.mode, got.size)
+assert got.convert("RGB").tobytes() == want.tobytes(), "the pixels differ"
+# Its pixels' 5:6 shape, as resolutions of 6 to 5.
+x, y = got.info["dpi"]
+assert abs(x / y - 1.2) < 0.001, got.info
+big = Image.open(large).convert("RGB")
+assert big.size == (1600, 1200) and big.resize((320, 200), Image.NEAREST).tobytes() == want.tobytes()
+PY
 
 # EASY, then three steps right.
 keys Return Return Right Right Right
@@ -56,7 +77,9 @@ xdotool key Pause
 await has resume 1 || fail "Pause again did not resume"
 sleep 1
 
-# Minimised for a second: paused too, and nothing of the machine runs meanwhile.
+# Minimised for a second, which takes a window manager (started only now: it keeps PrintScreen
+# for itself): paused too, and nothing of the machine runs meanwhile.
+start_wm
 xdotool windowminimize --sync "$WIN"
 await has pause 2 || fail "minimising did not pause the game"
 sleep 1

@@ -22,6 +22,11 @@ fi
 source "$2/tests/scripts/window_lib.sh" "$1" "$2"
 
 export WINEPREFIX=$WORK/prefix
+# Wine links the prefix's Desktop, Pictures and the rest into the home folder and writes menu
+# entries there: a home of the test's own keeps the user's untouched.
+export HOME=$WORK/home
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_PICTURES_DIR
+mkdir -p "$HOME"
 export WINEDEBUG=-all
 # No .NET or browser engine to offer to download at the first start.
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -38,8 +43,8 @@ wine_boot() {
   C=$WINEPREFIX/drive_c
   [ -d "$C" ] || fail "the Wine prefix has no drive C:"
   (cd "$WORK" && python3 -m zipfile -e "$ZIP" unpacked)
-  ZIPPED=$WORK/unpacked/zantor
-  [ -f "$ZIPPED/zantor.exe" ] || fail "the zip holds no zantor/zantor.exe"
+  ZIPPED=$WORK/unpacked
+  [ -f "$ZIPPED/zantor.exe" ] || fail "the zip holds no zantor.exe at its root"
 }
 
 # wine_game DIR [VAR=VALUE...]: the game's zantor.exe (or ZANTOR.EXE) in DIR, started from
