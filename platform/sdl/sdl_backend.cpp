@@ -544,6 +544,9 @@ void platform_start(int, char**) {
 #endif
     sdl_x11_prepare();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+#ifdef _WIN32
+        fail_start("cannot open a window");
+#endif
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
         char text[512];
