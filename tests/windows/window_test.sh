@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # zantor.exe from the Windows zip, in Wine's window on an X server of its own, played as a
-# player plays it: the title menu is the headless runner's frame, and so is the screenshot
-# PrintScreen saves in the Pictures folder; Enter, Enter plays and Right moves the player, the
-# picture paused by the Pause key being the runner's frame for the same keys at the same tick,
-# dimmed; minimising pauses too; Esc ends the game with status 0, and so does closing the window.
+# player plays it: the title menu is the headless runner's frame, in the window and in full
+# screen, and so is the screenshot PrintScreen saves in the Pictures folder; Enter, Enter plays
+# and Right moves the player, the picture paused by the Pause key being the runner's frame for
+# the same keys at the same tick, dimmed; minimising pauses too; Esc ends the game with status
+# 0, and so does closing the window; started from the desktop, a start-up failure is said in a
+# message box.
 source "$(dirname "$0")/wine_lib.sh" "$1" "$2"
 
 SEED=946728006
+window_is() { [ "$(window_size)" = "$1" ]; }
 start_x 1280x1024
 wine_boot
 frame title "" --time $SEED
@@ -42,6 +45,16 @@ assert abs(x / y - 1.2) < 0.001, got.info
 big = Image.open(large).convert("RGB")
 assert big.size == (1600, 1200) and big.resize((320, 200), Image.NEAREST).tobytes() == want.tobytes()
 PY
+
+# Alt+Enter: the whole screen, the picture as crisp and at 4:3 in black bars; and back.
+keys alt+Return
+await window_is 1280x1024 || fail "Alt+Enter did not fill the screen: $(window_size)"
+sleep 0.5
+capture title
+shows title
+keys alt+Return
+await window_is 960x720 || fail "Alt+Enter again did not give the window back: $(window_size)"
+focus "$WIN"
 
 # EASY, then three steps right.
 keys Return Return Right Right Right
@@ -100,4 +113,17 @@ sleep 1
 "${TOOL[@]}" wm-close "$WIN"
 wait_game 10
 [ "$GAME_STATUS" = 0 ] || fail "closing the window ended the game with status $GAME_STATUS"
+
+# Started as from the desktop, with no console, a start-up failure is said in a message box.
+(cd "$ZIPPED" && SDL_VIDEODRIVER=none wine start /unix "$ZIPPED/zantor.exe") >/dev/null 2>&1
+box_shown() {
+  BOX=$(xdotool search --name '^ZANTOR$' 2>/dev/null | head -n1) || true
+  [ -n "$BOX" ] && [ "$(window_size_of "$BOX")" != 960x720 ]
+}
+window_size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+await 20 box_shown || fail "no message box said why the game could not start"
+WIN=$BOX
+capture box
+"${TOOL[@]}" close "$BOX"
+await 10 eval '! xdotool search --name "^ZANTOR\$" >/dev/null 2>&1' || fail "the message box stayed"
 echo "PASS"
