@@ -40,11 +40,15 @@ cmp "$ZIPPED/files/BEXUM/BIN/BG.PCX" "$BUILD/run/BIN/BG.PCX" || fail "the zip's 
 [ "$(cd "$installed" && find . | sort | tr '\n' ' ')" = ". ./BIN ./BIN/BG.PCX ./ZANTOR.EXE " ] ||
   fail "the installation holds $(cd "$installed" && find . | sort | tr '\n' ' ')"
 
-# A second run over it: the folders exist, the files are copied afresh.
+# A second run over it: the folders exist, the files are copied afresh. A file of the user's
+# that has the temporary copy's name is left as it is: the copy takes the next name.
+printf 'mine' >"$installed/ZANTOR.EX\$"
 run_setup "$ZIPPED" "$WORK/second.txt"
 linux first "$ZIPPED" "$WORK/linux-second.txt"
 same_output "$WORK/second.txt" "$WORK/linux-second.txt" "second run"
 cmp "$installed/ZANTOR.EXE" "$ZIPPED/files/BEXUM/ZANTOR.EXE" || fail "ZANTOR.EXE differs after the second run"
+[ "$(cat "$installed/ZANTOR.EX\$")" = mine ] || fail "the second run changed the user's ZANTOR.EX\$"
+rm "$installed/ZANTOR.EX\$"
 [ "$(cd "$installed" && find . | sort | tr '\n' ' ')" = ". ./BIN ./BIN/BG.PCX ./ZANTOR.EXE " ] ||
   fail "the second run left $(cd "$installed" && find . | sort | tr '\n' ' ')"
 

@@ -106,6 +106,11 @@ awk '$1 == "pause" { p = 1; next } $1 == "resume" { p = 0; next }
 keys Escape
 wait_game 10
 [ "$GAME_STATUS" = 0 ] || fail "Esc ended the game with status $GAME_STATUS"
+# One step a tick throughout, across the pauses: none dropped or doubled.
+"${TOOL[@]}" steady "$LOG" | tee "$WORK/steady"
+figure() { sed -n "s/^$1 //p" "$WORK/steady"; }
+[ "$(figure most_steps_in_a_tick)" = 1 ] && [ "$(figure widest_tick_step)" = 1 ] ||
+  fail "the game did not step once a tick"
 
 # The close button of the window manager, in the title menu.
 wine_game "$ZIPPED"
