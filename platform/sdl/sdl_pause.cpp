@@ -15,6 +15,7 @@ unsigned reasons = 0;
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t stop_asked = 0;
 
+#ifndef _WIN32
 void on_continue(int) {
     continued = 1;
 }
@@ -22,11 +23,14 @@ void on_continue(int) {
 void on_stop(int) {
     stop_asked = 1;
 }
+#endif
 
 }  // namespace
 
 void pause_start() {
     clock_gettime(CLOCK_MONOTONIC, &start_time);
+    // Windows stops and continues no process from a terminal: only the window pauses there.
+#ifndef _WIN32
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
@@ -34,6 +38,7 @@ void pause_start() {
     sigaction(SIGCONT, &sa, nullptr);
     sa.sa_handler = on_stop;
     sigaction(SIGTSTP, &sa, nullptr);
+#endif
 }
 
 std::uint64_t pause_wall_ns() {
@@ -92,5 +97,7 @@ bool pause_stop_asked() {
 }
 
 void pause_stop_now() {
+#ifndef _WIN32
     std::raise(SIGSTOP);
+#endif
 }

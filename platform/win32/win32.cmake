@@ -1,8 +1,8 @@
 # The Windows host: the DOS services on Windows' files and drives, and the window backend on
-# SDL2 with Windows' clock, pause, message boxes, Pictures folder and image encoder in place of
-# the POSIX ones. Included from platform/CMakeLists.txt for a Windows target (make windows).
+# SDL2 with Windows' waits, message boxes, Pictures folder and image encoder in place of the
+# POSIX ones. Included from platform/CMakeLists.txt for a Windows target (make windows).
 
-# The shell's Pictures folder and the monotonic clock in the shared window code need these.
+# The monotonic clock (from the MinGW runtime) in the shared window code, and wide-text Win32.
 set(ZANTOR_WIN32_DEFINES _POSIX_C_SOURCE=200809L WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
 
 add_library(platform_host STATIC host/dos_files.cpp host/dos_names.cpp host/crt_shared.cpp
@@ -20,9 +20,9 @@ if(ZANTOR_WINDOW)
     sdl/sdl_audio.cpp
     sdl/sdl_capture.cpp
     sdl/sdl_pad.cpp
+    sdl/sdl_pause.cpp
     win32/win_clock.cpp
     win32/win_message.cpp
-    win32/win_pause.cpp
     win32/win_png.cpp
     win32/win_quiet.cpp
     win32/win_user_files.cpp)

@@ -120,15 +120,17 @@ wait_game 10
 [ "$GAME_STATUS" = 0 ] || fail "closing the window ended the game with status $GAME_STATUS"
 
 # Started as from the desktop, with no console, a start-up failure is said in a message box.
+no_window() { ! xdotool search --name '^ZANTOR$' >/dev/null 2>&1; }
+await 10 no_window || fail "the game's window stayed after it ended"
 (cd "$ZIPPED" && SDL_VIDEODRIVER=none wine start /unix "$ZIPPED/zantor.exe") >/dev/null 2>&1
+# The box is a window of the game's title, smaller than the game's.
 box_shown() {
-  BOX=$(xdotool search --name '^ZANTOR$' 2>/dev/null | head -n1) || true
-  [ -n "$BOX" ] && [ "$(window_size_of "$BOX")" != 960x720 ]
+  WIN=$(xdotool search --name '^ZANTOR$' 2>/dev/null | head -n1) || true
+  [ -n "$WIN" ] || return 1
+  case "$(window_size 2>/dev/null)" in x | 960x720) return 1 ;; esac
 }
-window_size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 await 20 box_shown || fail "no message box said why the game could not start"
-WIN=$BOX
 capture box
-"${TOOL[@]}" close "$BOX"
-await 10 eval '! xdotool search --name "^ZANTOR\$" >/dev/null 2>&1' || fail "the message box stayed"
+"${TOOL[@]}" close "$WIN"
+await 10 no_window || fail "the message box stayed"
 echo "PASS"

@@ -47,6 +47,14 @@ wine_boot() {
   [ -f "$ZIPPED/zantor.exe" ] || fail "the zip holds no zantor.exe at its root"
 }
 
+# game_window: WIN is the game's window, if it has one yet; fails the test if the game ended.
+game_window() {
+  WIN=$(xdotool search --name '^ZANTOR$' 2>/dev/null | head -n1) || true
+  [ -n "$WIN" ] && return 0
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start: $(cat "$WORK/game.err")"
+  return 1
+}
+
 # wine_game DIR [VAR=VALUE...]: the game's zantor.exe (or ZANTOR.EXE) in DIR, started from
 # DIR as Explorer starts it; sets GAME_PID and WIN and gives the window the keyboard focus.
 wine_game() {
@@ -56,13 +64,6 @@ wine_game() {
   (cd "$dir" && exec env "$@" wine "./$exe") >"$WORK/game.out" 2>"$WORK/game.err" &
   GAME_PID=$!
   # A program's first start in a prefix can take Wine many seconds on a busy machine.
-  WIN=
-  for _ in $(seq 1200); do
-    WIN=$(xdotool search --name '^ZANTOR$' 2>/dev/null | head -n1) || true
-    [ -n "$WIN" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at start: $(cat "$WORK/game.err")"
-    sleep 0.05
-  done
-  [ -n "$WIN" ] || fail "no window appeared"
+  await 60 game_window || fail "no window appeared"
   focus "$WIN"
 }
