@@ -12,8 +12,12 @@
 
 #include "pc/pad_keys.h"
 
-#ifndef O_NONBLOCK
-#define O_NONBLOCK 0  // Windows has no FIFOs: there the test controller reads a file
+#ifdef _WIN32
+// Windows has no FIFOs: there the test controller reads, untranslated, a file the test
+// appends its lines to.
+constexpr int test_pad_flags = O_BINARY;
+#else
+constexpr int test_pad_flags = O_NONBLOCK;
 #endif
 
 namespace {
@@ -136,7 +140,7 @@ void sdl_pad_open() {
     const char* fifo = std::getenv("ZANTOR_TEST_PAD");
     if (!fifo) return;
     // Opened without waiting for a writer; the test's lines come whenever it writes them.
-    test_fd = open(fifo, O_RDONLY | O_NONBLOCK);
+    test_fd = open(fifo, O_RDONLY | test_pad_flags);
     if (test_fd < 0) {
         std::fprintf(stderr, "zantor: cannot read %s\n", fifo);
         return;
