@@ -4,7 +4,7 @@
 # processes for the page, headless; the window game on Xvfb with its sound to a file).
 # Usage: bash bench/web_bench.sh [BUILD_DIR] [SECONDS]   (default build, 30 seconds)
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tests/scripts/window_lib.sh" "${1:-$here/../build}" "$here/.."
+source "$here/../tests/support/window_lib.sh" "${1:-$here/../build}" "$here/.."
 seconds=${2:-30}
 SEED=946728391 # the untouched game lasts 64 seconds
 chromium=$(command -v chromium || true)

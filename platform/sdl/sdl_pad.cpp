@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/pad_keys.h"
+#include "input/pad_keys.h"
 
 #ifdef _WIN32
 // Windows has no FIFOs: there the test controller reads, untranslated, a file the test

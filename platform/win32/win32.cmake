@@ -16,11 +16,16 @@ if(ZANTOR_WINDOW)
   # so each program is one file that runs wherever it is copied (the installer copies one).
   find_package(SDL2 REQUIRED CONFIG)
   add_library(platform_sdl STATIC $<TARGET_OBJECTS:platform_pc>
+    $<TARGET_OBJECTS:platform_instruments>
     sdl/sdl_backend.cpp
+    sdl/sdl_events.cpp
+    sdl/sdl_keys.cpp
+    sdl/sdl_video.cpp
+    sdl/sdl_clock.cpp
     sdl/sdl_audio.cpp
-    sdl/sdl_capture.cpp
     sdl/sdl_pad.cpp
-    sdl/sdl_pause.cpp
+    host/pause_clock.cpp
+    instruments/screenshot.cpp
     win32/win_clock.cpp
     win32/win_message.cpp
     win32/win_png.cpp
@@ -29,7 +34,7 @@ if(ZANTOR_WINDOW)
   target_compile_definitions(platform_sdl PRIVATE ${ZANTOR_WIN32_DEFINES})
   # MinGW's GCC 12 takes a literal + std::string for an overlapping copy (its bug 105329).
   target_compile_options(platform_sdl PRIVATE -Wno-restrict)
-  target_link_libraries(platform_sdl PRIVATE platform_internal SDL2::SDL2-static platform_script
+  target_link_libraries(platform_sdl PRIVATE platform_internal SDL2::SDL2-static
     windowscodecs shell32 ole32 winmm
     PUBLIC platform_api platform_host platform_common platform_audio platform_video)
   # A program of the desktop: no console window of its own when started from Explorer.

@@ -30,6 +30,15 @@ crt_file* crt_fopen_new(const char* path) {
     return f ? new crt_file{f} : nullptr;
 }
 
+// A link's own attributes are read, not its target's.
+bool crt_name_taken(const char* path) {
+    std::wstring name;
+    if (!dos_path_to_windows(path, name)) return true;
+    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const DWORD why = GetLastError();
+    return why != ERROR_FILE_NOT_FOUND && why != ERROR_PATH_NOT_FOUND;
+}
+
 int crt_fcommit(crt_file* file) {
     if (std::fflush(file->f) != 0) return -1;
     return _commit(_fileno(file->f));

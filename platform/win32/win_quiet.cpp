@@ -1,7 +1,7 @@
 // What the window backend has on Linux and Windows lacks: no X11 to watch (Windows tells SDL
 // of a window going, which SDL reports as a close), and no PulseAudio (the sound goes
 // through SDL's audio thread, to WASAPI).
-#include "sdl/sdl_pulse.h"
+#include "audio/pulse_feed.h"
 #include "sdl/sdl_x11.h"
 
 void sdl_x11_prepare() {}

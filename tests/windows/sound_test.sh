@@ -12,6 +12,6 @@ sleep 12.5  # the tune's first pass is 205 ticks, 11.26 s
 "${TOOL[@]}" close "$WIN"
 wait_game 10
 [ "$GAME_STATUS" = 0 ] || fail "closing the window ended the game with status $GAME_STATUS"
-/usr/bin/python3 "$SOURCE/tests/scripts/audio_capture_check.py" tune "$WORK/capture.raw" 48000 \
+/usr/bin/python3 "$SOURCE/tests/audio/audio_capture_check.py" tune "$WORK/capture.raw" 48000 \
   "$WORK/menu.log"
 echo "PASS"

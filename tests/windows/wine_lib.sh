@@ -19,7 +19,7 @@ if [ ! -x /usr/lib/wine/wine64 ] && ! command -v wine64 >/dev/null; then
   exit 77
 fi
 
-source "$2/tests/scripts/window_lib.sh" "$1" "$2"
+source "$2/tests/support/window_lib.sh" "$1" "$2"
 
 export WINEPREFIX=$WORK/prefix
 # Wine links the prefix's Desktop, Pictures and the rest into the home folder and writes menu
