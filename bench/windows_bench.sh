@@ -26,16 +26,9 @@ play() {
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$(windows_path "$WORK/$name.raw")" "$@"
   keys Return Return
   [ "$(cat "/proc/$GAME_PID/comm")" = zantor.exe ] || fail "process $GAME_PID is not the game"
-  local cpu0 t0 cpu1 t1
-  cpu0=$(cpu_ticks)
-  t0=$(date +%s%N)
-  sleep "$span"
-  cpu1=$(cpu_ticks)
-  t1=$(date +%s%N)
+  cpu_share "$span" >"$WORK/$name.cpu"
   "${TOOL[@]}" close "$WIN"
   wait_game 10
-  awk -v c=$((cpu1 - cpu0)) -v hz="$(getconf CLK_TCK)" -v w=$((t1 - t0)) \
-    'BEGIN { printf "%.3f", 100 * c / hz / (w / 1e9) }' >"$WORK/$name.cpu"
 }
 
 start_x 1280x1024

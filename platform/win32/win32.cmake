@@ -17,15 +17,7 @@ if(ZANTOR_WINDOW)
   find_package(SDL2 REQUIRED CONFIG)
   add_library(platform_sdl STATIC $<TARGET_OBJECTS:platform_pc>
     $<TARGET_OBJECTS:platform_instruments>
-    sdl/sdl_backend.cpp
-    sdl/sdl_events.cpp
-    sdl/sdl_keys.cpp
-    sdl/sdl_video.cpp
-    sdl/sdl_clock.cpp
-    sdl/sdl_audio.cpp
-    sdl/sdl_pad.cpp
-    host/pause_clock.cpp
-    instruments/screenshot.cpp
+    ${ZANTOR_WINDOW_SOURCES}
     win32/win_clock.cpp
     win32/win_message.cpp
     win32/win_png.cpp
