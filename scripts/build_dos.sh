@@ -13,7 +13,8 @@ cd "$(dirname "$0")/.."
 out=${1:-build/dos}
 mkdir -p "$out/obj" "$out/probe/obj"
 
-flags=(-m16 -march=i386 -std=c++20 -Os -ffreestanding -fno-exceptions -fno-rtti -nostdlib
+mapfile -t freestanding < <(grep -v '^#' platform/freestanding.flags)
+flags=(-m16 -march=i386 -std=c++20 -Os -ffreestanding "${freestanding[@]}" -nostdlib
   -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-stack-protector -fcf-protection=none
   -fno-threadsafe-statics -ffunction-sections -fdata-sections -Wall -Wextra -Werror
   -DZANTOR_REAL_MODE -Iplatform/include)

@@ -77,9 +77,10 @@ rm "$work/game/flow/backend.h"
 # ---- Calls: the objects of a program that uses the real interface ---------------------------
 objs=$work/objs
 mkdir -p "$objs"
+mapfile -t freestanding < <(grep -v '^#' "$src/platform/freestanding.flags")
 compile() {  # NAME SOURCE-TEXT -> objs/NAME.o
   printf '%s\n' "$2" >"$objs/$1.cpp"
-  "$cxx" -std=c++20 -O2 -fno-exceptions -fno-rtti -I"$src/platform/include" -c "$objs/$1.cpp" \
+  "$cxx" -std=c++20 -O2 "${freestanding[@]}" -I"$src/platform/include" -c "$objs/$1.cpp" \
     -o "$objs/$1.o"
 }
 # One object calls the interface and a function of its own program's other object, and copies
