@@ -152,7 +152,13 @@ void sdl_pad_test_input() {
     if (test_fd < 0) return;
     for (;;) {
         const ssize_t n = read(test_fd, test_line + test_used, sizeof test_line - 1 - test_used);
-        if (n <= 0) return;
+        if (n <= 0) {
+#ifdef _WIN32
+            // The runtime reports the end of a file it has met until its position is set again.
+            lseek(test_fd, 0, SEEK_CUR);
+#endif
+            return;
+        }
         test_used += static_cast<std::size_t>(n);
         char* begin = test_line;
         while (char* end = static_cast<char*>(std::memchr(

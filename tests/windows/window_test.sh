@@ -4,8 +4,8 @@
 # screen, and so is the screenshot PrintScreen saves in the Pictures folder; Enter, Enter plays
 # and Right moves the player, the picture paused by the Pause key being the runner's frame for
 # the same keys at the same tick, dimmed; minimising pauses too; Esc ends the game with status
-# 0, and so does closing the window; started from the desktop, a start-up failure is said in a
-# message box.
+# 0, and so does closing the window; a controller moves in the menu and takes EXIT; started
+# from the desktop, a start-up failure is said in a message box.
 source "$(dirname "$0")/wine_lib.sh" "$1" "$2"
 
 SEED=946728006
@@ -118,6 +118,20 @@ sleep 1
 "${TOOL[@]}" wm-close "$WIN"
 wait_game 10
 [ "$GAME_STATUS" = 0 ] || fail "closing the window ended the game with status $GAME_STATUS"
+
+# A game controller: a virtual one inside the game, fed lines appended to a file (Windows has
+# no FIFOs), through SDL's controller path. Down on the d-pad, then A on EXIT.
+: >"$WORK/pad"
+wine_game "$ZIPPED" ZANTOR_TIME=$SEED ZANTOR_TEST_PAD="$(windows_path "$WORK/pad")"
+sleep 1
+pad() { echo "$1 1" >>"$WORK/pad"; sleep 0.1; echo "$1 0" >>"$WORK/pad"; sleep 0.4; }
+pad dpdown
+capture exit
+frame exit "wait Down\n" --time $SEED
+shows exit
+pad a
+wait_game 10
+[ "$GAME_STATUS" = 0 ] || fail "A on EXIT ended the game with status $GAME_STATUS"
 
 # Started as from the desktop, with no console, a start-up failure is said in a message box.
 no_window() { ! xdotool search --name '^ZANTOR$' >/dev/null 2>&1; }
