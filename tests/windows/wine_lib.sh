@@ -4,7 +4,7 @@
 # Usage: source wine_lib.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
-zip_of() { find "$1/windows" -maxdepth 1 -name 'zantor-*-win64.zip' 2>/dev/null | head -n1; }
+zip_of() { find "$1/windows" -maxdepth 1 -name 'zantor-*-win64.zip' 2>/dev/null | head -n1 || true; }
 ZIP=$(zip_of "$(cd "$1" && pwd)")
 if [ -z "$ZIP" ]; then
   echo "SKIP: no Windows build (make windows)"
