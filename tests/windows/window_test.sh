@@ -137,10 +137,11 @@ wait_game 10
 no_window() { ! xdotool search --name '^ZANTOR$' >/dev/null 2>&1; }
 await 10 no_window || fail "the game's window stayed after it ended"
 (cd "$ZIPPED" && SDL_VIDEODRIVER=none wine start /unix "$ZIPPED/zantor.exe") >/dev/null 2>&1
-# The box is a window of the game's title, smaller than the game's.
+# The box is a window of the game's title, smaller than the game's, on the screen.
 box_shown() {
   WIN=$(xdotool search --name '^ZANTOR$' 2>/dev/null | head -n1) || true
   [ -n "$WIN" ] || return 1
+  xwininfo -id "$WIN" 2>/dev/null | grep -q 'Map State: IsViewable' || return 1
   case "$(window_size 2>/dev/null)" in x | 960x720) return 1 ;; esac
 }
 await 20 box_shown || fail "no message box said why the game could not start"
