@@ -50,10 +50,11 @@ fi
 
 # ---- The programs -------------------------------------------------------------------------
 cross=$build/windows-cmake
+# MinGW's GCC 12 takes a literal + std::string for an overlapping copy (its bug 105329).
 cmake -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DZANTOR_HEADLESS=OFF -DZANTOR_TOOLS=OFF -DZANTOR_TESTS=OFF -DZANTOR_WINDOW=ON \
   -DSDL2_DIR="$sdl/install/lib/cmake/SDL2" \
-  -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$PWD=." \
+  -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$PWD=. -Wno-restrict" \
   -DCMAKE_EXE_LINKER_FLAGS="-static -s -Wl,--no-insert-timestamp" >/dev/null
 cmake --build "$cross" -j "$jobs" --target zantor setup
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$cross/CMakeCache.txt")

@@ -24,8 +24,6 @@ if(ZANTOR_WINDOW)
     win32/win_quiet.cpp
     win32/win_user_files.cpp)
   target_compile_definitions(platform_sdl PRIVATE ${ZANTOR_WIN32_DEFINES})
-  # MinGW's GCC 12 takes a literal + std::string for an overlapping copy (its bug 105329).
-  target_compile_options(platform_sdl PRIVATE -Wno-restrict)
   target_link_libraries(platform_sdl PRIVATE platform_internal SDL2::SDL2-static
     windowscodecs shell32 ole32 winmm
     PUBLIC platform_api platform_host platform_common platform_audio platform_video)
