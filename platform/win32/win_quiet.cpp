@@ -16,6 +16,10 @@ bool sdl_x11_window_gone() {
     return false;
 }
 
+bool sdl_x11_window_kept() {
+    return true;
+}
+
 void sdl_x11_close() {}
 
 bool pulse_open(speaker_stream&, int, const pulse_setting&) {
