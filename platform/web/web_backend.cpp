@@ -51,6 +51,9 @@ EM_JS(void, web_frame_copied, (double tick), { zantor.frameCopied(tick); });
 // The first gamepad's buttons as bits in pad_button order, and its left stick; -1 with none.
 EM_JS(int, web_pad, (int* x, int* y), { return zantor.pad(x, y); });
 EM_JS(void, web_toggle_pause, (), { zantor.togglePause(); });
+// The touch controls' direction pad repeats at the controller's pace.
+EM_JS(void, web_set_repeat_pace, (double delay_ms, double period_ms),
+      { zantor.setRepeatPace(delay_ms, period_ms); });
 EM_JS(double, web_wall_seconds, (), { return Date.now() / 1000; });
 EM_JS(double, web_fixed_time, (), { return zantor.fixedTime(); });
 EM_JS(double, web_local_day_ms, (), {
@@ -86,6 +89,10 @@ bool fixed_time = false;
 
 speaker_stream stream;
 bool audio_open = false;
+// The speaker as the program last set it: the sound opens only at the player's first gesture,
+// and starts from the note already sounding.
+speaker_state last_speaker{};
+bool speaker_set = false;
 std::int16_t audio_out[synth_block];
 
 bool pad_present = false;
@@ -271,6 +278,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::int16_t* web_audio_fill(int frames, d
 extern "C" EMSCRIPTEN_KEEPALIVE void web_audio_start(int sample_rate) {
     stream_start(stream, sample_rate);
     audio_open = true;
+    const std::uint64_t now = elapsed_ns();
+    if (speaker_set) stream_push(stream, last_speaker, now, now);
 }
 
 // For the page's screenshots and tests: the frame memory as the game left it.
@@ -297,6 +306,8 @@ void platform_start(int, char**) {
         start_seconds = static_cast<std::int64_t>(web_wall_seconds());
         pc_set_start_time_of_day(static_cast<std::uint64_t>(web_local_day_ms() * 1e6));
     }
+    web_set_repeat_pace(static_cast<double>(pad_repeat_delay_ns) / 1e6,
+                        static_cast<double>(pad_repeat_period_ns) / 1e6);
     web_started();
 }
 
@@ -334,6 +345,8 @@ void backend_frame_copied() {
 }
 
 void backend_speaker_changed(const speaker_state& state) {
+    last_speaker = state;
+    speaker_set = true;
     if (!audio_open) return;
     // A tick handler's writes belong to the moment of its tick, however late the program got
     // round to running it.
