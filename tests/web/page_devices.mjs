@@ -64,7 +64,7 @@ async function pictureShown(page, label, want) {
     const c = document.createElement('canvas');
     c.width = bitmap.width;
     c.height = bitmap.height;
-    const cx = c.getContext('2d');
+    const cx = c.getContext('2d', { willReadFrequently: true });
     cx.drawImage(bitmap, 0, 0);
     const px = new Uint32Array(cx.getImageData(0, 0, c.width, c.height).data.buffer);
     const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
@@ -213,7 +213,7 @@ async function iconGrid(page, url, grid) {
     const c = document.createElement('canvas');
     c.width = bitmap.width;
     c.height = bitmap.height;
-    const cx = c.getContext('2d');
+    const cx = c.getContext('2d', { willReadFrequently: true });
     cx.drawImage(bitmap, 0, 0);
     const d = new Uint32Array(cx.getImageData(0, 0, c.width, c.height).data.buffer);
     const scale = Math.floor(c.width / g);
