@@ -27,9 +27,12 @@ var zantor = (function () {
   z.paused = () => userPaused || hidden;
   z.elapsed = () => (z.paused() ? pausedAt : performance.now()) - startMs - pausedTotal;
 
+  let wakeTimer = 0;
   function wakeGame() {
     const w = wake;
     wake = null;
+    // A sleep woken early leaves no timer behind to cut the next one short.
+    clearTimeout(wakeTimer);
     if (w) w();
   }
 
@@ -38,7 +41,8 @@ var zantor = (function () {
       wake = resolve;
       // Timers count whole milliseconds: rounded up, so the game never wakes just short of
       // its deadline only to sleep again.
-      if (untilMs >= 0) setTimeout(wakeGame, Math.max(0, Math.ceil(untilMs - z.elapsed())));
+      if (untilMs >= 0)
+        wakeTimer = setTimeout(wakeGame, Math.max(0, Math.ceil(untilMs - z.elapsed())));
     });
 
   z.takeKey = () => (z.keys.length ? z.keys.shift() : -1);
@@ -54,6 +58,7 @@ var zantor = (function () {
     if (now) pausedAt = performance.now();
     else pausedTotal += performance.now() - pausedAt;
     document.title = now ? 'ZANTOR (paused)' : 'ZANTOR';
+    lookForPads();
     if (z.audio && audioUnlocked) {
       if (now) z.audio.suspend();
       else z.audio.resume();
@@ -207,15 +212,32 @@ var zantor = (function () {
   // The standard mapping's buttons, in the backend's order: up, down, left, right, A, Start,
   // B, Back, Y, Guide.
   const padButtons = [12, 13, 14, 15, 0, 9, 1, 8, 3, 16];
-  // The pads are read only while one is connected: reading them keeps the browser polling.
+  // The pads are read only while one is connected. The browser polls for pads for as long as
+  // the page listens for one, so it listens only where a player would pick one up: while the
+  // game waits for a key (the menus, the prompt) or is paused, and while one is connected.
   let padsConnected = 0;
-  window.addEventListener('gamepadconnected', () => {
+  let padListening = false;
+  let waitingForKey = false;
+  function padConnected() {
     ++padsConnected;
     wakeGame();
-  });
-  window.addEventListener('gamepaddisconnected', () => {
+  }
+  function padDisconnected() {
     padsConnected = Math.max(0, padsConnected - 1);
-  });
+    lookForPads();
+  }
+  function lookForPads() {
+    const want = padsConnected > 0 || waitingForKey || z.paused();
+    if (want === padListening) return;
+    padListening = want;
+    const listen = want ? window.addEventListener : window.removeEventListener;
+    listen('gamepadconnected', padConnected);
+    listen('gamepaddisconnected', padDisconnected);
+  }
+  z.waitingForKey = (waiting) => {
+    waitingForKey = waiting;
+    lookForPads();
+  };
   z.pad = (xPtr, yPtr) => {
     if (!padsConnected) return -1;
     const pads = navigator.getGamepads ? navigator.getGamepads() : [];

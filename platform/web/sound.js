@@ -87,7 +87,7 @@
     if (!Context || !Module._web_audio_start) return;
     let audio;
     try {
-      audio = new Context({ latencyHint: 'interactive' });
+      audio = new Context({ latencyHint: 'playback', sampleRate: 24000 });
     } catch (err) {
       return; // no sound on this browser: the game plays on in silence
     }

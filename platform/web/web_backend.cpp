@@ -51,6 +51,8 @@ EM_JS(void, web_frame_copied, (double tick), { zantor.frameCopied(tick); });
 // The first gamepad's buttons as bits in pad_button order, and its left stick; -1 with none.
 EM_JS(int, web_pad, (int* x, int* y), { return zantor.pad(x, y); });
 EM_JS(void, web_toggle_pause, (), { zantor.togglePause(); });
+// Whether the program waits for a key: the page looks for gamepads only then (and paused).
+EM_JS(void, web_waiting_for_key, (int waiting), { zantor.waitingForKey(waiting !== 0); });
 // The touch controls' direction pad repeats at the controller's pace.
 EM_JS(void, web_set_repeat_pace, (double delay_ms, double period_ms),
       { zantor.setRepeatPace(delay_ms, period_ms); });
@@ -322,7 +324,10 @@ void backend_poll() {
     refresh_picture();
 }
 
-void backend_wait(std::uint64_t tick, bool) {
+void backend_wait(std::uint64_t tick, bool for_key) {
+    static bool told_for_key = false;
+    if (for_key != told_for_key) web_waiting_for_key(for_key ? 1 : 0);
+    told_for_key = for_key;
     const std::uint64_t deadline = ns_of_tick(tick);
     if (elapsed_ns() >= deadline || web_keys_waiting() || web_paused()) return;
     double until = static_cast<double>(deadline) / 1e6;

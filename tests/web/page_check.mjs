@@ -67,7 +67,11 @@ function stubs() {
       pad.buttons[index] = { pressed: down, touched: down, value: down ? 1 : 0 };
     },
   };
-  navigator.getGamepads = () => [window.testPad.plugged ? pad : null, null, null, null];
+  window.padReads = 0;
+  navigator.getGamepads = () => {
+    ++window.padReads;
+    return [window.testPad.plugged ? pad : null, null, null, null];
+  };
   let visibility = 'visible';
   Object.defineProperty(document, 'visibilityState', { get: () => visibility });
   Object.defineProperty(document, 'hidden', { get: () => visibility === 'hidden' });
@@ -315,6 +319,9 @@ async function play(label, url, usePad) {
   check(String(prevented) === 'true,true,true,false,false,false,false',
     `${label}: the default action is prevented for Down, y and K only (${prevented})`);
 
+  if (!usePad)
+    check(await page.evaluate(() => window.padReads) === 0,
+      `${label}: with no gamepad connected the page never reads the gamepads`);
   await press('Escape', 1);
   const ended = await page.waitForFunction(() => zantor.ended, null, { timeout: 5000 })
     .then(() => true, () => false);
