@@ -4,40 +4,26 @@
 // file://); elsewhere (plain http from another host) a ScriptProcessor, the one way left there.
 (function () {
   const z = zantor;
-  const block = 1024; // samples made at a time
-  // The worklet plays the blocks it is sent and asks for the next while one is left to play.
+  const block = 1024; // the ScriptProcessor's samples at a time
+  // The worklet plays each block it is sent at the frame of the audio clock the block names,
+  // and silence where it has none; a block come late loses what is already past.
   const processor = `
     class SpeakerFeed extends AudioWorkletProcessor {
       constructor() {
         super();
         this.blocks = [];
-        this.at = 0;
-        this.queued = 0;
-        this.asked = false;
-        this.port.onmessage = (e) => {
-          this.blocks.push(e.data);
-          this.queued += e.data.length;
-          this.asked = false;
-        };
+        this.port.onmessage = (e) => this.blocks.push(e.data);
       }
       process(inputs, outputs) {
         const out = outputs[0][0];
-        let i = 0;
-        while (i < out.length && this.blocks.length) {
-          const b = this.blocks[0];
-          const n = Math.min(out.length - i, b.length - this.at);
-          out.set(b.subarray(this.at, this.at + n), i);
-          i += n;
-          this.at += n;
-          this.queued -= n;
-          if (this.at === b.length) {
-            this.blocks.shift();
-            this.at = 0;
-          }
-        }
-        if (this.queued <= ${block} && !this.asked) {
-          this.asked = true;
-          this.port.postMessage(0);
+        const end = currentFrame + out.length;
+        while (this.blocks.length &&
+          this.blocks[0].at + this.blocks[0].samples.length <= currentFrame) this.blocks.shift();
+        for (const b of this.blocks) {
+          if (b.at >= end) break;
+          const from = Math.max(b.at, currentFrame);
+          const to = Math.min(b.at + b.samples.length, end);
+          out.set(b.samples.subarray(from - b.at, to - b.at), from - currentFrame);
         }
         return true;
       }
@@ -65,21 +51,41 @@
     z.audioPath = 'ScriptProcessor';
   }
 
+  // The worklet is fed from the game's own wakes, once a tick, rather than at its request:
+  // each feed keeps a tick's samples and some to spare queued ahead of the audio clock.
+  let feed = null;
   async function worklet(audio) {
     // A data: address, as a blob: one made from file:// has an origin the worklet refuses.
     await audio.audioWorklet.addModule(`data:text/javascript,${encodeURIComponent(processor)}`);
     const node = new AudioWorkletNode(audio, 'zantor-speaker',
       { numberOfInputs: 0, outputChannelCount: [1] });
-    node.port.onmessage = () => {
-      const out = new Float32Array(block);
-      fill(out, audio.sampleRate);
-      node.port.postMessage(out, [out.buffer]);
-    };
     node.connect(audio.destination);
     Module._web_audio_start(audio.sampleRate);
+    const rate = audio.sampleRate;
+    const tick = Math.ceil((rate * 65536) / 1193182);
+    const ahead = tick + Math.ceil(rate * (0.03 + (audio.baseLatency || 0.02)));
+    let next = -1; // the audio clock's frame where the next block starts
+    feed = () => {
+      const now = Math.round(audio.currentTime * rate);
+      // Run dry (or just begun): start again a little ahead of the clock.
+      if (next < now + 256) next = now + 256;
+      let want = now + ahead - next;
+      while (want > 0) {
+        const samples = new Float32Array(Math.min(want, 4096));
+        fill(samples, rate);
+        // Copied, not transferred: Debian's Chromium 156 crashes the page when a buffer is
+        // transferred to a worklet's port that has never sent anything.
+        node.port.postMessage({ at: next, samples });
+        next += samples.length;
+        want -= samples.length;
+      }
+    };
     z.audioNode = node;
     z.audioPath = 'AudioWorklet';
   }
+  z.feedSound = () => {
+    if (feed && z.audio.state === 'running') feed();
+  };
 
   // Called at the first gesture: the context starts running at once.
   z.openSound = () => {

@@ -45,6 +45,8 @@ EM_JS(void, web_present, (const std::uint32_t* pixels, int w, int h, int x, int 
 // Sleeps until the machine's clock reaches `until_ms`, or until woken by a key, a resize or a
 // change of pause; a negative time sleeps until woken.
 EM_ASYNC_JS(void, web_sleep, (double until_ms), { await zantor.sleep(until_ms); });
+// Before each sleep the sound is given what it plays until the game next wakes.
+EM_JS(void, web_feed_sound, (), { zantor.feedSound(); });
 EM_ASYNC_JS(void, web_end, (int status), { await zantor.end(status); });
 EM_JS(void, web_started, (), { zantor.started(); });
 EM_JS(void, web_frame_copied, (double tick), { zantor.frameCopied(tick); });
@@ -338,6 +340,7 @@ void backend_wait(std::uint64_t tick, bool for_key) {
         if (repeat != UINT64_MAX && static_cast<double>(repeat) / 1e6 < until)
             until = static_cast<double>(repeat) / 1e6;
     }
+    web_feed_sound();
     web_sleep(until);
 }
 
