@@ -54,7 +54,7 @@ EM_JS(void, web_frame_copied, (double tick), { zantor.frameCopied(tick); });
 EM_JS(int, web_pad, (int* x, int* y), { return zantor.pad(x, y); });
 EM_JS(void, web_toggle_pause, (), { zantor.togglePause(); });
 // Whether the program waits for a key: the page looks for gamepads only then (and paused).
-EM_JS(void, web_waiting_for_key, (int waiting), { zantor.waitingForKey(waiting !== 0); });
+EM_JS(void, web_waiting_for_key, (int waiting), { zantor.waitingForKey(waiting != = 0); });
 // The touch controls' direction pad repeats at the controller's pace.
 EM_JS(void, web_set_repeat_pace, (double delay_ms, double period_ms),
       { zantor.setRepeatPace(delay_ms, period_ms); });
