@@ -7,7 +7,7 @@
 # Usage: bash bench/sound_bench.sh [BUILD_DIR] [SECONDS] [RECORD_SECONDS]   (default build,
 # 20 s of CPU and 25 s of recording for each)
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tests/scripts/window_lib.sh" "${1:-$here/../build}" "$here/.."
+source "$here/../tests/support/window_lib.sh" "${1:-$here/../build}" "$here/.."
 seconds=${2:-20}
 record_seconds=${3:-25}
 STOP_PIDS_OF="$STOP_PIDS_OF PAREC_PID"
@@ -25,7 +25,7 @@ CHOSEN=direct,30,20
 # With the clock at this second the untouched game lasts 1166 ticks (64 seconds).
 SEED=946728391
 
-source "$here/../tests/scripts/pulse_lib.sh"
+source "$here/../tests/support/pulse_lib.sh"
 
 skip() {
   echo "Sound bench skipped: $*"

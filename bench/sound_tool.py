@@ -19,7 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
-                                "scripts"))
+                                "audio"))
 
 
 def record(seconds, raw_path, stamps_path):

@@ -7,7 +7,7 @@
 # each, alternating, each in a fresh Chromium, for SECONDS each.
 # Usage: bash bench/web_bench.sh [BUILD_DIR] [SECONDS] [ROUNDS]   (default build, 15, 4)
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tests/scripts/window_lib.sh" "${1:-$here/../build}" "$here/.."
+source "$here/../tests/support/window_lib.sh" "${1:-$here/../build}" "$here/.."
 seconds=${2:-15}
 rounds=${3:-4}
 SEED=946728391 # the untouched game lasts 64 seconds

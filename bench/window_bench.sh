@@ -6,7 +6,7 @@
 # Usage: bash bench/window_bench.sh [BUILD_DIR] [SECONDS]   (default build, 60 seconds)
 # Runs under an X server of its own (Xvfb, as the window tests), sound to a file.
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tests/scripts/window_lib.sh" "${1:-$here/../build}" "$here/.."
+source "$here/../tests/support/window_lib.sh" "${1:-$here/../build}" "$here/.."
 seconds=${2:-60}
 spin_seconds=10
 
@@ -67,5 +67,7 @@ for p in p50 p99 max; do
   printf '  %-22s %s ms; %s ms\n' "$p" "$(figure sleeping "late_${p}_ms")" \
     "$(figure spinning "late_${p}_ms")"
 done
+echo "Step copied to picture shown, longest: $(figure sleeping step_to_show_ms_max) ms;" \
+  "$(figure spinning step_to_show_ms_max) ms spinning"
 echo "Headless runner: $headless_rate game steps a second," \
   "$(awk -v r="$headless_rate" 'BEGIN { printf "%.0f", r / (1193182 / 65536) }') times real time"

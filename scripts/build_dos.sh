@@ -4,7 +4,8 @@
 #   OUT/probe/ZANTOR.EXE                   the game's test build (keys from a file, frames
 #                                          and the ROM font written to files)
 #   OUT/probe/CRTFILES.EXE                 a test of the runtime's files and formatting
-# The same game/ and setup/ sources as every other build; platform/dos/ is the machine.
+# The same game/ and setup/ sources as every other build; platform/dos/ is the machine, and
+# tests/dos/ holds the test build's probe.
 # Never the host's libgcc or libc: their 32-bit code hangs in real mode.
 # Usage: scripts/build_dos.sh [OUT_DIR]  (default build/dos)
 set -euo pipefail
@@ -12,7 +13,8 @@ cd "$(dirname "$0")/.."
 out=${1:-build/dos}
 mkdir -p "$out/obj" "$out/probe/obj"
 
-flags=(-m16 -march=i386 -std=c++20 -Os -ffreestanding -fno-exceptions -fno-rtti -nostdlib
+mapfile -t freestanding < <(grep -v '^#' platform/freestanding.flags)
+flags=(-m16 -march=i386 -std=c++20 -Os -ffreestanding "${freestanding[@]}" -nostdlib
   -fno-pic -fno-pie -fno-asynchronous-unwind-tables -fno-stack-protector -fcf-protection=none
   -fno-threadsafe-statics -ffunction-sections -fdata-sections -Wall -Wextra -Werror
   -DZANTOR_REAL_MODE -Iplatform/include)
@@ -24,7 +26,7 @@ compile() {
   local obj
   obj=$dir/$(echo "$src" | tr / _).o
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find platform/include platform/dos \
-    game -name '*.h' -newer "$obj" -print -quit)" ] || [ "$0" -nt "$obj" ]; then
+    game tests/dos -name '*.h' -newer "$obj" -print -quit)" ] || [ "$0" -nt "$obj" ]; then
     g++ "${flags[@]}" "$@" -c "$src" -o "$obj"
   fi
   echo "$obj"
@@ -38,9 +40,9 @@ link() {
   objcopy -O binary "$exe.elf" "$exe"
 }
 
-platform_sources=(platform/dos/start.S platform/dos/dos.cpp platform/dos/dos_crt.cpp
-  platform/common/rng.cpp)
-mapfile -t game_sources < <(ls game/flow/*.cpp game/play/*.cpp game/gfx/*.cpp game/sound/*.cpp)
+platform_sources=(platform/dos/start.S platform/dos/dos.cpp platform/dos/dos_files.cpp
+  platform/dos/dos_crt.cpp platform/dos/dos_format.cpp platform/common/rng.cpp)
+mapfile -t game_sources < <(grep -v '^#' game/sources.txt | sed 's|^|game/|')
 
 game_objs=()
 for src in "${game_sources[@]}"; do game_objs+=("$(compile "$out/obj" "$src" -Igame)"); done
@@ -52,8 +54,8 @@ link "$out/ZANTOR.EXE" "${game_objs[@]}" "${platform_objs[@]}"
 link "$out/SETUP.EXE" "$setup_obj" "${platform_objs[@]}"
 
 probe_objs=()
-for src in "${platform_sources[@]}" platform/dos/dos_probe.cpp; do
-  probe_objs+=("$(compile "$out/probe/obj" "$src" -Iplatform -DZANTOR_DOS_PROBE)")
+for src in "${platform_sources[@]}" tests/dos/dos_probe.cpp; do
+  probe_objs+=("$(compile "$out/probe/obj" "$src" -Iplatform -Itests/dos -DZANTOR_DOS_PROBE)")
 done
 link "$out/probe/ZANTOR.EXE" "${game_objs[@]}" "${probe_objs[@]}"
 link "$out/probe/CRTFILES.EXE" "$(compile "$out/probe/obj" tests/dos/crt_files.cpp)" \

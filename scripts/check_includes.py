@@ -3,8 +3,10 @@
 
 Code under game/ and setup/ may include the platform interface ("platform.h", "far.h"), its own
 program's headers and <cstdint>, <cstddef>, <cstdarg>; nothing else, so that the same code
-builds on every backend, a freestanding 16-bit one included. No two headers in the tree may
-share a name, so that an include always means one file.
+builds on every backend, a freestanding 16-bit one included. An own header is named by a path
+relative to the program's folder that stays inside it. Directives whose file the check cannot
+see for certain fail too: #include_next, #import and an include through a macro. No two
+headers in the tree may share a name, so that an include always means one file.
 
 usage: check_includes.py [ROOT]    (ROOT defaults to the project folder)
 Exits 1 with one line per fault.
@@ -13,7 +15,10 @@ import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+# Any directive that brings in a file: "#" or its digraph "%:", then include, include_next or
+# import, and whatever follows.
+DIRECTIVE = re.compile(r'^\s*(?:#|%:)\s*(include_next|include|import)\b\s*(.*)$')
+NAMED = re.compile(r'^([<"])([^>"]+)[>"]')
 INTERFACE = {"platform.h", "far.h"}
 C_HEADERS = {"cstdint", "cstddef", "cstdarg"}
 SOURCES = (".cpp", ".h")
@@ -34,24 +39,51 @@ def allowed(root, program, kind, name):
         return name in C_HEADERS
     if name in INTERFACE:
         return True
-    # A program's own header, named from the program's folder ("gfx/screen.h", "setup.h").
-    return ".." not in name.split("/") and os.path.isfile(os.path.join(root, program, name))
+    # A program's own header, named from the program's folder ("gfx/screen.h", "setup.h"): a
+    # relative path with no way up, to a file that really lies there (not a link out of it).
+    if name.startswith("/") or "\\" in name or ":" in name or ".." in name.split("/"):
+        return False
+    folder = os.path.realpath(os.path.join(root, program))
+    found = os.path.realpath(os.path.join(folder, name))
+    return os.path.isfile(found) and found.startswith(folder + os.sep)
+
+
+def directives(path):
+    """Yields (line number, directive, operand) for each file-including directive, with the
+    lines joined where a backslash continues them, as the preprocessor joins them."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    number = 0
+    while number < len(lines):
+        first = number
+        text = lines[number]
+        while text.endswith("\\") and number + 1 < len(lines):
+            number += 1
+            text = text[:-1] + lines[number]
+        number += 1
+        m = DIRECTIVE.match(text)
+        if m:
+            yield first + 1, m.group(1), m.group(2).strip()
 
 
 def check_boundary(root):
     faults = []
+    rule = (f"may include only \"platform.h\", \"far.h\", its own headers and "
+            f"<cstdint>, <cstddef>, <cstdarg>")
     for program in ("game", "setup"):
         for path in files_under(root, program):
-            with open(path, encoding="utf-8") as f:
-                for number, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    if not m or allowed(root, program, m.group(1), m.group(2)):
-                        continue
+            where = os.path.relpath(path, root)
+            for number, directive, operand in directives(path):
+                m = NAMED.match(operand)
+                if directive != "include":
+                    faults.append(f"{where}:{number}: uses #{directive} {operand}, but {program}/ "
+                                  f"{rule}, by #include alone")
+                elif not m:
+                    faults.append(f"{where}:{number}: includes through the macro {operand}, but "
+                                  f"{program}/ {rule}, each named where it is included")
+                elif not allowed(root, program, m.group(1), m.group(2)):
                     shown = m.group(1) + m.group(2) + (">" if m.group(1) == "<" else '"')
-                    faults.append(
-                        f"{os.path.relpath(path, root)}:{number}: includes {shown}, but {program}/ "
-                        f"may include only \"platform.h\", \"far.h\", its own headers and "
-                        f"<cstdint>, <cstddef>, <cstdarg>")
+                    faults.append(f"{where}:{number}: includes {shown}, but {program}/ {rule}")
     return faults
 
 
@@ -72,16 +104,21 @@ def check_unique_names(root):
     return faults
 
 
+def report(faults, summary):
+    """Prints the faults and a summary line; the exit status for them. check_calls.py too."""
+    for fault in faults:
+        print(fault, file=sys.stderr)
+    if faults:
+        print(summary, file=sys.stderr)
+        return 1
+    return 0
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(os.path.dirname(__file__), ".."))
     faults = check_boundary(root) + check_unique_names(root)
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    if faults:
-        print(f"check_includes: {len(faults)} include fault(s)", file=sys.stderr)
-        return 1
-    return 0
+    return report(faults, f"check_includes: {len(faults)} include fault(s)")
 
 
 if __name__ == "__main__":

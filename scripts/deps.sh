@@ -9,7 +9,7 @@ build_packages=(cmake make g++ pkg-config libsdl2-dev libpulse-dev libx11-dev li
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
   x11-utils openbox imagemagick ffmpeg mtools dosfstools python3 python3-pil python3-numpy sox
   clang libclang-rt-14-dev lintian desktop-file-utils appstream dosbox faketime g++-multilib
-  pulseaudio pulseaudio-utils)
+  pulseaudio pulseaudio-utils strace)
 deb_packages=(dpkg-dev binutils)
 
 # The page: Emscripten builds it, Chromium plays it in the tests, node and npm drive Chromium.

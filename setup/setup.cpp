@@ -51,19 +51,15 @@ crt_file* createTemporary(const char* destination, char* temporary) {
 }
 
 // A read-only file, a directory or a dangling link at the destination may not be replaced,
-// as opening it for writing would refuse it. An existing file is opened for update, which
-// creates nothing; where none is, the name is created afresh and at once removed, so a
-// failed rename leaves nothing behind, and only this run's own file is ever removed.
+// as opening it for writing would refuse it. An existing file is opened for update and a free
+// name only looked up: neither creates anything, so a run stopped at any moment leaves
+// nothing under the destination's name that was not there, not even an empty file.
 bool destinationWritable(const char* destination) {
     if (crt_file* dest = crt_fopen(destination, "r+b")) {
         crt_fclose(dest);
         return true;
     }
-    crt_file* created = crt_fopen_new(destination);
-    if (!created) return false;
-    crt_fclose(created);
-    crt_remove(destination);
-    return true;
+    return !crt_name_taken(destination);
 }
 
 void copyFile(const char* source, const char* destination) {

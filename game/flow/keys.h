@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
-constexpr std::uint8_t key_enter = 13;
-constexpr std::uint8_t key_esc = 27;
-constexpr std::uint8_t key_up = 72;  // extended
-constexpr std::uint8_t key_left = 75;
-constexpr std::uint8_t key_right = 77;
-constexpr std::uint8_t key_down = 80;
+#include "platform.h"
+
+constexpr std::uint8_t key_enter = char_enter;
+constexpr std::uint8_t key_esc = char_esc;
+constexpr std::uint8_t key_up = scan_up;  // extended
+constexpr std::uint8_t key_left = scan_left;
+constexpr std::uint8_t key_right = scan_right;
+constexpr std::uint8_t key_down = scan_down;
 
 // A key by the rule of the menus and the frame loop: an extended key's 0 is followed by the
 // code that is used.

@@ -10,9 +10,10 @@ unset(CMAKE_REQUIRED_FLAGS)
 if(ZANTOR_CAN_BUILD_DOS AND NOT ZANTOR_SANITIZE)
   file(GLOB_RECURSE ZANTOR_DOS_INPUTS CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/game/*.cpp ${PROJECT_SOURCE_DIR}/game/*.h
+    ${PROJECT_SOURCE_DIR}/game/sources.txt
     ${PROJECT_SOURCE_DIR}/setup/*.cpp ${PROJECT_SOURCE_DIR}/platform/dos/*
     ${PROJECT_SOURCE_DIR}/platform/include/*.h ${PROJECT_SOURCE_DIR}/platform/common/rng.cpp
-    ${PROJECT_SOURCE_DIR}/tests/dos/*.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/dos/*.cpp ${PROJECT_SOURCE_DIR}/tests/dos/*.h)
   set(ZANTOR_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
   add_custom_command(
     OUTPUT ${ZANTOR_DOS_DIR}/ZANTOR.EXE ${ZANTOR_DOS_DIR}/SETUP.EXE

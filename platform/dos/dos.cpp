@@ -1,5 +1,5 @@
 // The interface on a real PC under DOS: BIOS video, the frame memory, the ROM font, the timer
-// and speaker ports, and the DOS vector, key and memory services.
+// and speaker ports, the DOS vector, key and memory services, and the clock.
 //
 // The user tick handler runs on the main line, as on the hosted backends: the real vector 1Ch
 // holds a stub that only counts ticks and chains on, and the services that poll or wait run
@@ -11,8 +11,25 @@
 
 #include "common/tick_poll.h"
 #include "dos/dos_int.h"
-#include "dos/dos_probe.h"
 #include "platform.h"
+
+// The test build's hooks (tests/dos/dos_probe.h, on that build's include path alone); the
+// game's build has none of them.
+#if defined(ZANTOR_DOS_PROBE)
+#include "dos_probe.h"
+#else
+inline void probe_start() {}
+inline void probe_poll(std::uint16_t) {}
+inline bool probe_wait_for_key(std::uint16_t) {
+    return false;
+}
+inline bool probe_key_ready() {
+    return false;
+}
+inline std::uint8_t probe_read_key() {
+    return 0;
+}
+#endif
 
 extern "C" {
 // Kept by the stubs in start.S, read here.
@@ -246,4 +263,41 @@ void dos_free(far_ptr block) {
                  :
                  : "a"(0x4900u), "r"(block.seg)
                  : "memory", "cc");
+}
+
+// ---- Clock ----------------------------------------------------------------------------------
+
+namespace {
+
+// Days from 1 January 1970 to the given date of the proleptic Gregorian calendar.
+std::int32_t days_since_1970(std::int32_t year, std::int32_t month, std::int32_t day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int32_t era = year / 400;
+    const std::int32_t year_of_era = year - era * 400;
+    const std::int32_t shifted_month = month > 2 ? month - 3 : month + 9;
+    const std::int32_t day_of_year = (153 * shifted_month + 2) / 5 + day - 1;
+    const std::int32_t day_of_era =
+        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
+}  // namespace
+
+// DOS's date and time, taken as UTC. The date is read again after the time, so that a
+// midnight between the two readings cannot pair a new time with the old date.
+std::int32_t crt_time() {
+    dos_regs date;
+    dos_regs time;
+    dos_regs again;
+    do {
+        dos_regs r;
+        r.ax = 0x2A00;
+        date = dos_call(r);
+        r.ax = 0x2C00;
+        time = dos_call(r);
+        r.ax = 0x2A00;
+        again = dos_call(r);
+    } while (again.dx != date.dx || again.cx != date.cx);
+    const std::int32_t days = days_since_1970(date.cx, date.dx >> 8, date.dx & 0xFF);
+    return days * 86400 + (time.cx >> 8) * 3600 + (time.cx & 0xFF) * 60 + (time.dx >> 8);
 }

@@ -31,3 +31,17 @@ inline dos_regs dos_call(dos_regs in) {
 inline std::uint16_t near_offset(const void* p) {
     return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(p));
 }
+
+// Writes to a DOS handle (40h): the count written, failed set when DOS refused. Standard
+// output and the streams share it.
+inline std::uint16_t dos_write_handle(std::uint16_t handle, const void* data, std::uint16_t count,
+                                      bool& failed) {
+    dos_regs r;
+    r.ax = 0x4000;
+    r.bx = handle;
+    r.cx = count;
+    r.dx = near_offset(data);
+    const dos_regs out = dos_call(r);
+    failed = out.carry;
+    return out.carry ? 0 : out.ax;
+}

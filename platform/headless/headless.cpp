@@ -2,33 +2,34 @@
 #include "headless/headless.h"
 
 #include <unistd.h>
-#include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <vector>
 
-#include "headless/script.h"
-#include "headless/video_out.h"
+#include "image/file_out.h"
 #include "image/png_out.h"
+#include "instruments/script.h"
+#include "instruments/sound_log.h"
+#include "instruments/trace.h"
+#include "instruments/video_out.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
+#include "pc/observer.h"
 #include "pc/tick_clock.h"
 #include "platform.h"
-
-__attribute__((weak)) void headless_describe_game(std::string& out) {
-    out.clear();
-}
 
 namespace {
 
 constexpr std::int64_t default_start_seconds = 946728000;  // 2000-01-01 12:00:00 UTC
 constexpr std::uint64_t default_tick_limit = 1000000;
+// The exit status of a run whose program ended with 0 but an output of which failed; a
+// command line that cannot be followed gets 2.
+constexpr int output_failed_status = 1;
 
 std::uint64_t now = 0;  // virtual ticks since start
 std::int64_t start_seconds = default_start_seconds;
@@ -42,8 +43,6 @@ std::uint64_t last_effect = 0;
 
 std::string screen_png;
 std::string screen_raw;
-std::FILE* trace_file = nullptr;
-std::FILE* sound_file = nullptr;
 
 std::uint64_t due_tick(const script_line& line) {
     return line.when == script_when::after_previous ? last_effect + line.ticks : line.ticks;
@@ -51,7 +50,7 @@ std::uint64_t due_tick(const script_line& line) {
 
 // The clock moves on; the screen as it stands is the picture of the ticks it leaves.
 void move_clock(std::uint64_t to) {
-    video_clock(now, to);
+    observe_clock_moved(now, to);
     now = to;
 }
 
@@ -71,29 +70,32 @@ const script_line* head() {
     return next_line < script.size() ? &script[next_line] : nullptr;
 }
 
+// Set when an output could not be written whole: the run then ends with output_failed_status.
+bool output_failed = false;
+
+void report_output_failure(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "zantor-headless: cannot write %s: %s\n", path.c_str(), why.c_str());
+    output_failed = true;
+}
+
 void write_outputs() {
     const std::uint8_t* frame = bios_frame_memory();
-    if (!screen_png.empty() && !write_png_indexed(screen_png.c_str(), frame, 320, 200))
-        std::fprintf(stderr, "zantor-headless: cannot write %s\n", screen_png.c_str());
-    if (!screen_raw.empty()) {
-        std::FILE* f = std::fopen(screen_raw.c_str(), "wb");
-        if (!f || std::fwrite(frame, 1, 64000, f) != 64000 || std::fclose(f) != 0)
-            std::fprintf(stderr, "zantor-headless: cannot write %s\n", screen_raw.c_str());
-    }
-    if (trace_file) std::fclose(trace_file);
-    if (sound_file) std::fclose(sound_file);
-    trace_file = sound_file = nullptr;
+    std::string why;
+    if (!screen_png.empty() && !write_png_indexed(screen_png.c_str(), frame, 320, 200, &why))
+        report_output_failure(screen_png, why);
+    if (!screen_raw.empty() && !file_out_write(screen_raw.c_str(), frame, 64000, why))
+        report_output_failure(screen_raw, why);
 }
 
 [[noreturn]] void finish(const char* reason, int status) {
-    video_end(now, std::strcmp(reason, "tick limit") != 0);
+    observe_ended(now, std::strcmp(reason, "tick limit") != 0);
     write_outputs();
     std::printf("video mode: %02Xh\n", pc_video_mode());
     std::printf("speaker: %s\n", speaker_current().on ? "on" : "off");
     std::printf("user tick vector: %s\n", pc_user_tick_vector_restored() ? "restored" : "hooked");
     std::printf("ended: %s at tick %llu\n", reason, static_cast<unsigned long long>(now));
     std::fflush(stdout);
-    std::_Exit(status);
+    std::_Exit(output_failed && status == 0 ? output_failed_status : status);
 }
 
 [[noreturn]] void usage_error(const std::string& message) {
@@ -112,17 +114,41 @@ std::FILE* open_output(const std::string& path) {
     return f;
 }
 
+// Digits only, as in a key script: no sign, no spaces, no more digits than a count can hold.
 std::uint64_t parse_count(const std::string& option, const char* text) {
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(text, &end, 10);
-    if (!*text || *end || text[0] == '-') usage_error(option + " needs a whole number");
+    std::uint64_t v = 0;
+    if (!parse_script_number(text, v))
+        usage_error(option + " needs a whole number of at most 18 digits, found '" + text + "'");
     return v;
+}
+
+// The whole script, refused when it cannot be read (a directory) or is longer than a script
+// may be (endless input such as /dev/zero), rather than read until memory runs out.
+std::string read_script(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) usage_error("cannot read " + path + ": " + std::strerror(errno));
+    std::string text;
+    char block[65536];
+    std::size_t n = 0;
+    while (text.size() <= script_max_bytes && (n = std::fread(block, 1, sizeof block, f)) > 0)
+        text.append(block, n);
+    const bool failed = std::ferror(f);
+    const int why = errno;
+    std::fclose(f);
+    if (failed) usage_error("cannot read " + path + ": " + std::strerror(why));
+    if (text.size() > script_max_bytes)
+        usage_error(path + ": longer than a key script may be (" +
+                    std::to_string(script_max_bytes) + " bytes)");
+    return text;
 }
 
 void read_font(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) usage_error("cannot read " + path);
-    font.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One byte more than a font tells a longer file, however long, from a font.
+    font.resize(1025);
+    in.read(reinterpret_cast<char*>(font.data()), static_cast<std::streamsize>(font.size()));
+    font.resize(static_cast<std::size_t>(in.gcount()));
     if (font.size() != 1024) usage_error(path + " is not a font of 1024 bytes");
     pc_set_font(font.data());
 }
@@ -175,9 +201,9 @@ void platform_start(int argc, char** argv) {
         else if (option == "--screen-raw")
             screen_raw = value();
         else if (option == "--trace")
-            trace_file = open_output(value());
+            trace_attach(open_output(value()));
         else if (option == "--sound")
-            sound_file = open_output(value());
+            sound_log_attach(open_output(value()));
         else if (option == "--font")
             read_font(value());
         else if (std::string error; video_option(option)) {
@@ -186,12 +212,8 @@ void platform_start(int argc, char** argv) {
             usage_error("unknown option " + option);
     }
     if (!keys.empty()) {
-        std::ifstream in(keys);
-        if (!in) usage_error("cannot read " + keys);
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        if (!headless_load_script(text.str(), error)) usage_error(keys + ": " + error);
+        if (!headless_load_script(read_script(keys), error)) usage_error(keys + ": " + error);
         if (script_seconds && !time_given) start_seconds = *script_seconds;
     }
     // The screen is written at the end; a relative name means the folder the runner started in.
@@ -243,23 +265,7 @@ void backend_wait(std::uint64_t tick, bool for_key) {
 
 void backend_video_mode_set(std::uint8_t) {}
 
-void backend_frame_copied() {
-    if (!trace_file) return;
-    std::string state;
-    headless_describe_game(state);
-    const auto crc = crc32(0L, bios_frame_memory(), 64000);
-    std::fprintf(trace_file, "{\"tick\":%llu%s%s,\"frame\":\"%08lx\"}\n",
-                 static_cast<unsigned long long>(pc_ticks_delivered()), state.empty() ? "" : ",",
-                 state.c_str(), static_cast<unsigned long>(crc));
-}
-
-void backend_speaker_changed(const speaker_state& state) {
-    video_speaker(pc_in_tick_handler() ? pc_ticks_delivered() : now, state);
-    if (!sound_file) return;
-    std::fprintf(sound_file, "{\"tick\":%llu,\"on\":%s,\"divisor\":%u}\n",
-                 static_cast<unsigned long long>(pc_ticks_delivered()), state.on ? "true" : "false",
-                 static_cast<unsigned>(state.divisor));
-}
+void backend_speaker_changed(const speaker_state&) {}
 
 std::int64_t backend_time_seconds() {
     return start_seconds + static_cast<std::int64_t>(now * 65536 / pit_input_hz);

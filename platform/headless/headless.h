@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// Described by the program linked with the runner: its state as JSON members for the trace,
-// without braces ("\"lives\":3,..."). The runner has a default that describes nothing.
-void headless_describe_game(std::string& out);
+// The program linked with the runner describes its state for the trace here.
+#include "instruments/trace.h"
 
 // For tests that drive the platform in-process rather than through the runner.
 bool headless_load_script(const std::string& text, std::string& error);

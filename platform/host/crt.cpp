@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -103,6 +104,13 @@ crt_file* crt_fopen_new(const char* path) {
         return nullptr;
     }
     return new crt_file{f};
+}
+
+bool crt_name_taken(const char* path) {
+    std::string host;
+    if (!dos_path_to_host(path, host)) return true;
+    struct stat st;
+    return lstat(host.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 int crt_fcommit(crt_file* file) {

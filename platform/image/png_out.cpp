@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/palette.h"
+#include "image/file_out.h"
 
 namespace {
 
@@ -23,9 +24,16 @@ struct png_picture {
     std::size_t stride;
 };
 
-// Writes the picture into `f` and closes it; false on any failure.
-bool write_png(std::FILE* f, const png_picture& p) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+// A failure is the caller's to report, with its reason, so libpng prints nothing of its own.
+void png_failed(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void png_warned(png_structp, png_const_charp) {}
+
+// Writes the picture into `f`, leaving it open; false on any failure.
+bool write_png_rows(std::FILE* f, const png_picture& p) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png))) ok = false;
@@ -46,29 +54,38 @@ bool write_png(std::FILE* f, const png_picture& p) {
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
+    return ok && std::fflush(f) == 0;
 }
 
-// Writes to a new file at `path`, leaving nothing behind when that fails.
-bool write_png_file(const char* path, const png_picture& p) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    const bool ok = write_png(f, p);
-    if (!ok) std::remove(path);
+// Writes the picture into `f` and closes it; false on any failure.
+bool write_png(std::FILE* f, const png_picture& p) {
+    const bool ok = write_png_rows(f, p);
+    return std::fclose(f) == 0 && ok;
+}
+
+// Writes the picture as the file `path`, whole or not at all (see file_out.h).
+bool write_png_file(const char* path, const png_picture& p, std::string* error) {
+    std::string why;
+    file_out out;
+    const bool ok =
+        file_out_open(path, out, why) && file_out_close(out, write_png_rows(out.f, p), why);
+    if (!ok && error) *error = why;
     return ok;
 }
 
 }  // namespace
 
-bool write_png_indexed(const char* path, const std::uint8_t* pixels, int w, int h) {
+bool write_png_indexed(const char* path, const std::uint8_t* pixels, int w, int h,
+                       std::string* error) {
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
     for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
         const auto& c = vga_default_palette[pixels[i]];
         for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = dac_to_8bit(c[k]);
     }
-    return write_png_file(path, {w, h, PNG_COLOR_TYPE_RGB, nullptr, 0, 0, rgb.data(),
-                                 static_cast<std::size_t>(w) * 3});
+    return write_png_file(
+        path,
+        {w, h, PNG_COLOR_TYPE_RGB, nullptr, 0, 0, rgb.data(), static_cast<std::size_t>(w) * 3},
+        error);
 }
 
 bool write_png_paletted(std::FILE* f, const std::uint8_t* pixels, int w, int h, int pixel_w,
@@ -82,7 +99,9 @@ bool write_png_paletted(std::FILE* f, const std::uint8_t* pixels, int w, int h, 
                          static_cast<std::size_t>(w)});
 }
 
-bool write_png_rgba(const char* path, const std::uint8_t* rgba, int w, int h) {
-    return write_png_file(path, {w, h, PNG_COLOR_TYPE_RGB_ALPHA, nullptr, 0, 0, rgba,
-                                 static_cast<std::size_t>(w) * 4});
+bool write_png_rgba(const char* path, const std::uint8_t* rgba, int w, int h, std::string* error) {
+    return write_png_file(
+        path,
+        {w, h, PNG_COLOR_TYPE_RGB_ALPHA, nullptr, 0, 0, rgba, static_cast<std::size_t>(w) * 4},
+        error);
 }

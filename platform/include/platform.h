@@ -1,7 +1,8 @@
 // The machine as the game and the installer see it: the PC's BIOS, video memory, timer and
 // speaker, and the DOS and C runtime services they call. Nothing under game/ or setup/
-// touches the host any other way. Two backends stand behind this header: a window with
-// real time and sound, and a headless one with a virtual clock and scripted keys.
+// touches the host any other way. Four backends stand behind this header: a headless one with
+// a virtual clock and scripted keys, a window and a page with real time and sound, and DOS on
+// a real (or emulated) PC.
 //
 // Time: the BIOS tick (1193182 / 65536 Hz) is derived from the backend's clock, never
 // counted. The user timer tick handler (vector 1Ch) runs once per tick on the program's own
@@ -23,6 +24,32 @@ constexpr std::uint32_t pit_input_hz = 1193182;
 
 // The BIOS tick count runs from 0 at midnight to this, then starts again.
 constexpr std::uint32_t bios_ticks_per_day = 0x1800B0;
+
+// The codes DOS gives for the keys the programs and the platform name: the character code, or 0
+// for an extended key, whose scan code follows on the next read. The one table of them; the
+// platform's key names (input/pc_keys.h) are made from these.
+constexpr std::uint8_t char_backspace = 8;
+constexpr std::uint8_t char_tab = 9;
+constexpr std::uint8_t char_enter = 13;
+constexpr std::uint8_t char_esc = 27;
+constexpr std::uint8_t char_space = 32;
+constexpr std::uint8_t scan_esc = 0x01;
+constexpr std::uint8_t scan_backspace = 0x0E;
+constexpr std::uint8_t scan_tab = 0x0F;
+constexpr std::uint8_t scan_y = 0x15;
+constexpr std::uint8_t scan_enter = 0x1C;
+constexpr std::uint8_t scan_space = 0x39;
+constexpr std::uint8_t scan_f1 = 0x3B;  // F1 to F10 follow one another
+constexpr std::uint8_t scan_home = 0x47;
+constexpr std::uint8_t scan_up = 0x48;
+constexpr std::uint8_t scan_page_up = 0x49;
+constexpr std::uint8_t scan_left = 0x4B;
+constexpr std::uint8_t scan_right = 0x4D;
+constexpr std::uint8_t scan_end = 0x4F;
+constexpr std::uint8_t scan_down = 0x50;
+constexpr std::uint8_t scan_page_down = 0x51;
+constexpr std::uint8_t scan_insert = 0x52;
+constexpr std::uint8_t scan_delete = 0x53;
 
 // ---- Start-up -------------------------------------------------------------------------
 
@@ -120,6 +147,9 @@ int crt_rename(const char* from, const char* to);
 // Creates `path` afresh for writing, untranslated, only where nothing of that name exists yet,
 // a link included (it is never followed); null otherwise (DOS function 5Bh, create new file).
 crt_file* crt_fopen_new(const char* path);
+// Whether anything has the name `path`: a file, a directory, or a link, which is not followed
+// (DOS function 43h, get attributes); true also where that cannot be told. Creates nothing.
+bool crt_name_taken(const char* path);
 // Writes out what is buffered and has the system put the file on its disk (on DOS, function
 // 68h, commit file); 0 on success.
 int crt_fcommit(crt_file* file);

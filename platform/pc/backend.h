@@ -1,5 +1,6 @@
-// What the PC core asks of the backend that hosts it (the window or the headless runner), and
-// what it offers the backend in return. Only platform code includes this.
+// What the PC core asks of the backend that hosts it (the headless runner, the window or the
+// page), and what it offers the backend in return. What is only watched, not answered, goes to
+// the instruments through pc/observer.h instead. Only platform code includes this.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,6 @@ void backend_poll();
 void backend_wait(std::uint64_t tick, bool for_key);
 
 void backend_video_mode_set(std::uint8_t mode);
-
-// A block copy of the whole screen into the frame memory has just been made.
-void backend_frame_copied();
 
 // Something that may sound has been written (port 61h, or a complete count on 42h).
 void backend_speaker_changed(const speaker_state& state);

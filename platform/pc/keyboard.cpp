@@ -1,5 +1,7 @@
 #include "pc/keyboard.h"
 
+#include "pc/observer.h"
+
 namespace {
 
 struct key_word {
@@ -19,6 +21,7 @@ bool keyboard_push(std::uint8_t ascii, std::uint8_t scan) {
     if (used == keyboard_capacity) return false;
     buffer[(head + used) % keyboard_capacity] = key_word{ascii, scan};
     ++used;
+    observe_key_entered(ascii, scan);
     return true;
 }
 

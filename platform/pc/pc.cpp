@@ -9,6 +9,7 @@
 #include "common/tick_poll.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
+#include "pc/observer.h"
 #include "pc/speaker_ports.h"
 #include "pc/tick_clock.h"
 #include "platform.h"
@@ -45,6 +46,8 @@ constexpr std::array<interrupt_handler, 256> initial_vectors() {
 
 std::array<interrupt_handler, 256> vectors = initial_vectors();
 
+// dos/dos.cpp keeps its own of this loop: there the ticks are a 16-bit count an interrupt stub
+// bumps (compared with != across its wrap), here a 64-bit reading of the backend's clock.
 void deliver_ticks() {
     if (in_tick_handler) return;
     const std::uint64_t now = backend_clock_ticks();
@@ -125,7 +128,7 @@ void pc_set_font(const std::uint8_t* glyphs) {
 
 void far_copy(far_ptr dst, far_cptr src, std::uint16_t count) {
     std::memmove(dst, src, count);
-    if (dst == frame_memory && count >= 64000) backend_frame_copied();
+    if (dst == frame_memory && count >= 64000) observe_frame_copied(frame_memory);
 }
 
 // ---- Timer --------------------------------------------------------------------------------
@@ -142,7 +145,11 @@ std::uint16_t bios_tick_word() {
 }
 
 void port_out(std::uint16_t port, std::uint8_t value) {
-    if (speaker_port_out(port, value)) backend_speaker_changed(speaker_current());
+    if (!speaker_port_out(port, value)) return;
+    const speaker_state state = speaker_current();
+    backend_speaker_changed(state);
+    // A tick handler's writes belong to its own tick, however late it ran.
+    observe_speaker_changed(state, in_tick_handler ? delivered : backend_clock_ticks());
 }
 
 std::uint8_t port_in(std::uint16_t port) {

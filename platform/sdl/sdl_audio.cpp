@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/pulse_feed.h"
 #include "audio/speaker_stream.h"
-#include "sdl/sdl_pulse.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ struct feed {
 };
 constexpr feed sdl_pulse_feed{240, 30};
 constexpr feed other_feed{480, 0};
-// Straight into PulseAudio (sdl_pulse.h), the first choice where a server answers: heard 30 ms
-// after its moment, the server mixing 20 ms ahead.
+// Straight into PulseAudio (audio/pulse_feed.h), the first choice where a server answers: heard 30
+// ms after its moment, the server mixing 20 ms ahead.
 constexpr pulse_setting direct_setting{30, 20};
 // At the end the changes already made may take this long to come out.
 constexpr std::uint64_t drain_ns = 150000000;

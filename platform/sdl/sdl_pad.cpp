@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/pad_keys.h"
+#include "input/pad_keys.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Game controllers through SDL's game controller API, plugged in before start or while
-// playing, as the keyboard (pc/pad_keys.h). Times are on the machine's clock.
+// playing, as the keyboard (input/pad_keys.h). Times are on the machine's clock.
 #pragma once
 
 #include <SDL.h>

@@ -3,7 +3,7 @@
 // The backend (web_backend.cpp) asks this object for all of them.
 var zantor = (function () {
   const z = {
-    keys: [], // key codes not yet taken by the game, ascii | scan << 8
+    keys: [], // the names of the keys not yet taken by the game ("Enter", "a")
     resized: true,
     canvasWidth: 0,
     canvasHeight: 0,
@@ -45,7 +45,7 @@ var zantor = (function () {
         wakeTimer = setTimeout(wakeGame, Math.max(0, Math.ceil(untilMs - z.elapsed())));
     });
 
-  z.takeKey = () => (z.keys.length ? z.keys.shift() : -1);
+  z.takeKey = () => (z.keys.length ? z.keys.shift() : null);
 
   // ---- Pause -------------------------------------------------------------------------------
 
@@ -73,16 +73,17 @@ var zantor = (function () {
 
   // ---- Keys --------------------------------------------------------------------------------
 
-  // The keys that give no character, as the BIOS codes them: [ascii, scan, the game uses it].
+  // The keys that give no character, by the names of the PC's keys that the backend maps to
+  // their codes (platform/input/pc_keys.h): [name, the game uses it].
   const special = {
-    Enter: [13, 0x1c, true], NumpadEnter: [13, 0x1c, true], Escape: [27, 0x01, true],
-    ArrowUp: [0, 72, true], ArrowDown: [0, 80, true], ArrowLeft: [0, 75, true],
-    ArrowRight: [0, 77, true], Backspace: [8, 0x0e, false], Tab: [9, 0x0f, false],
-    Home: [0, 71, false], End: [0, 79, false], PageUp: [0, 73, false], PageDown: [0, 81, false],
-    Insert: [0, 82, false], Delete: [0, 83, false],
-    F1: [0, 59, false], F2: [0, 60, false], F3: [0, 61, false], F4: [0, 62, false],
-    F5: [0, 63, false], F6: [0, 64, false], F7: [0, 65, false], F8: [0, 66, false],
-    F9: [0, 67, false], F10: [0, 68, false],
+    Enter: ['Enter', true], NumpadEnter: ['Enter', true], Escape: ['Esc', true],
+    ArrowUp: ['Up', true], ArrowDown: ['Down', true], ArrowLeft: ['Left', true],
+    ArrowRight: ['Right', true], Backspace: ['Backspace', false], Tab: ['Tab', false],
+    Home: ['Home', false], End: ['End', false], PageUp: ['PgUp', false],
+    PageDown: ['PgDn', false], Insert: ['Ins', false], Delete: ['Del', false],
+    F1: ['F1', false], F2: ['F2', false], F3: ['F3', false], F4: ['F4', false],
+    F5: ['F5', false], F6: ['F6', false], F7: ['F7', false], F8: ['F8', false],
+    F9: ['F9', false], F10: ['F10', false],
   };
   // Characters the game reads: the answers to its prompt, and the capitals whose codes are
   // those of the arrow keys.
@@ -92,10 +93,10 @@ var zantor = (function () {
     // Arrows, Enter and Esc by their place on the keyboard; the keypad's arrows (Num Lock
     // off) by what they mean.
     const s = special[e.code] || (e.code.startsWith('Numpad') && special[e.key]);
-    if (s) return { code: s[0] | (s[1] << 8), used: s[2] };
+    if (s) return { name: s[0], used: s[1] };
     if (e.key.length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey) {
       const c = e.key.charCodeAt(0);
-      if (c >= 32 && c < 127) return { code: c, used: usedCharacters.includes(e.key) };
+      if (c >= 32 && c < 127) return { name: e.key, used: usedCharacters.includes(e.key) };
     }
     return null;
   }
@@ -114,7 +115,7 @@ var zantor = (function () {
   function enterKey(k) {
     if (z.paused() || z.ended) return;
     // Repeats come at the system's pace and go in like presses, as on the PC.
-    z.keys.push(k.code);
+    z.keys.push(k.name);
     wakeGame();
   }
 
@@ -300,6 +301,29 @@ var zantor = (function () {
     z.lastCopyTick = tick;
   };
 
+  // ?record=1: the session as a key script for the headless runner, offered for download by a
+  // button and when the game ends, named by the date and time as the screenshots are.
+  z.recordWanted = () => new URLSearchParams(location.search).get('record') === '1';
+  z.recording = () => {
+    const at = Module._web_recording ? Module._web_recording() : 0;
+    if (!at) return null;
+    let end = at;
+    while (HEAPU8[end]) ++end;
+    return new TextDecoder().decode(HEAPU8.subarray(at, end));
+  };
+  z.saveRecording = () => {
+    const text = z.recording();
+    if (text === null) return;
+    const d = new Date();
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+    link.download = `zantor-${d.getFullYear()}-${twoDigits(d.getMonth() + 1)}-` +
+      `${twoDigits(d.getDate())}-${twoDigits(d.getHours())}-${twoDigits(d.getMinutes())}-` +
+      `${twoDigits(d.getSeconds())}.keys`;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  };
+
   z.fixedTime = () => {
     const t = new URLSearchParams(location.search).get('time');
     return t !== null && /^\d+$/.test(t) ? Number(t) : -1;
@@ -327,6 +351,14 @@ var zantor = (function () {
         button.blur(); // the keys stay the game's
         toggleFullscreen();
       });
+    const save = document.getElementById('record');
+    if (save && z.recordWanted()) {
+      save.hidden = false;
+      save.addEventListener('click', () => {
+        save.blur(); // the keys stay the game's
+        z.saveRecording();
+      });
+    }
     document.title = z.paused() ? 'ZANTOR (paused)' : 'ZANTOR';
   };
 
@@ -339,6 +371,7 @@ var zantor = (function () {
     document.title = 'ZANTOR';
     const box = document.getElementById('ended');
     if (box) box.hidden = false;
+    if (z.recordWanted()) z.saveRecording();
     const again = document.getElementById('again');
     if (again) {
       again.addEventListener('click', () => location.reload());

@@ -6,9 +6,9 @@
 // itself (platform/web/page.js) keeps the clock, the keys, the pause and the audio context; the
 // functions below ask it for them.
 //
-// Settings for developers only, read from the page's address (the game has none):
-//   ?time=S  the clock reads S seconds since 1970 at start, as the headless runner's --time S,
-//            so the same keys make the runner's frames.
+// Settings read from the page's address (the game has none), each explained once in the
+// README: ?time=S (the clock at start, as the runner's --time S) and ?record=1 (the session
+// offered for download as a key script, instruments/recorder.h).
 #include <emscripten.h>
 
 #include <cstdint>
@@ -16,12 +16,15 @@
 #include <vector>
 
 #include "audio/speaker_stream.h"
-#include "common/palette.h"
+#include "input/key_hold.h"
+#include "input/pad_keys.h"
+#include "input/pc_keys.h"
+#include "instruments/recorder.h"
 #include "pc/backend.h"
-#include "pc/keyboard.h"
-#include "pc/pad_keys.h"
+#include "pc/observer.h"
 #include "pc/tick_clock.h"
 #include "platform.h"
+#include "video/pixels.h"
 #include "video/scaler.h"
 
 // ---- What the page offers (page.js keeps the state behind these) ----------------------------
@@ -29,8 +32,15 @@
 // Milliseconds the machine has run: time while it was paused does not count.
 EM_JS(double, web_elapsed_ms, (), { return zantor.elapsed(); });
 EM_JS(int, web_paused, (), { return zantor.paused() ? 1 : 0; });
-// The next key as ascii | scan << 8, or -1.
-EM_JS(int, web_take_key, (), { return zantor.takeKey(); });
+// The name of the next key (input/pc_keys.h) into `name`, which has room for `size` bytes;
+// 0 when none is waiting.
+EM_JS(int, web_take_key, (char* name, int size), {
+    const key = zantor.takeKey();
+    if (!key || key.length >= size) return 0;
+    for (let i = 0; i < key.length; ++i) HEAPU8[name + i] = key.charCodeAt(i);
+    HEAPU8[name + key.length] = 0;
+    return 1;
+});
 EM_JS(int, web_keys_waiting, (), { return zantor.keys.length > 0 ? 1 : 0; });
 // The canvas's size in device pixels when it changed since the last call, else 0.
 EM_JS(int, web_canvas_resized, (int* w, int* h), {
@@ -54,12 +64,13 @@ EM_JS(void, web_frame_copied, (double tick), { zantor.frameCopied(tick); });
 EM_JS(int, web_pad, (int* x, int* y), { return zantor.pad(x, y); });
 EM_JS(void, web_toggle_pause, (), { zantor.togglePause(); });
 // Whether the program waits for a key: the page looks for gamepads only then (and paused).
-EM_JS(void, web_waiting_for_key, (int waiting), { zantor.waitingForKey(waiting != = 0); });
+EM_JS(void, web_waiting_for_key, (int waiting), { zantor.waitingForKey(!!waiting); });
 // The touch controls' direction pad repeats at the controller's pace.
 EM_JS(void, web_set_repeat_pace, (double delay_ms, double period_ms),
       { zantor.setRepeatPace(delay_ms, period_ms); });
 EM_JS(double, web_wall_seconds, (), { return Date.now() / 1000; });
 EM_JS(double, web_fixed_time, (), { return zantor.fixedTime(); });
+EM_JS(int, web_record_wanted, (), { return zantor.recordWanted() ? 1 : 0; });
 EM_JS(double, web_local_day_ms, (), {
     const d = new Date();
     return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 +
@@ -69,11 +80,6 @@ EM_JS(double, web_local_day_ms, (), {
 namespace {
 
 constexpr int screen_bytes = frame_w * frame_h;
-// The frame memory is compared in tiles of this size to find what to redraw.
-constexpr int tile_w = 8;
-constexpr int tile_h = 8;
-constexpr int tiles_x = frame_w / tile_w;
-constexpr int tiles_y = frame_h / tile_h;
 // With a gamepad the page is asked for it this often, as the Gamepad API gives no events.
 constexpr double pad_poll_ms = 16;
 
@@ -99,6 +105,8 @@ speaker_state last_speaker{};
 bool speaker_set = false;
 std::int16_t audio_out[synth_block];
 
+bool recording = false;
+
 bool pad_present = false;
 int pad_buttons = 0;
 std::int16_t pad_x = 0;
@@ -113,15 +121,12 @@ std::uint32_t rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
            r;
 }
 
+// RGBA as the canvas stores it, in a little-endian word.
+constexpr pixel_layout canvas_layout{0, 8, 16, 0xFF000000u};
+
 void make_colours() {
-    for (int i = 0; i < 256; ++i) {
-        const auto& v = vga_default_palette[static_cast<std::size_t>(i)];
-        const std::uint8_t r = dac_to_8bit(v[0]);
-        const std::uint8_t g = dac_to_8bit(v[1]);
-        const std::uint8_t b = dac_to_8bit(v[2]);
-        colour_of[i] = rgba(r, g, b);
-        dimmed_of[i] = rgba(paused_channel(r), paused_channel(g), paused_channel(b));
-    }
+    palette_pixels(colour_of, canvas_layout, false);
+    palette_pixels(dimmed_of, canvas_layout, true);
 }
 
 void layout(int w, int h) {
@@ -166,7 +171,7 @@ void send() {
 }
 
 // Brings the canvas up to date with the frame memory (blank outside the graphics mode), dimmed
-// while the machine is paused. Only runs of changed tiles are drawn (a step moves a few
+// while the machine is paused. Only the changed regions are drawn (a step moves a few
 // sprites), and sent to the canvas together.
 void refresh_picture() {
     static const std::uint8_t blank[screen_bytes] = {};
@@ -177,47 +182,28 @@ void refresh_picture() {
     const bool dimmed = web_paused() != 0;
     if (dimmed != shown_dimmed) redraw_all = true;
     const auto& colours = dimmed ? dimmed_of : colour_of;
-    if (redraw_all) {
-        std::memcpy(shown, frame, screen_bytes);
-        shown_dimmed = dimmed;
-        redraw_all = false;
-        if (picture.w > 0 && picture.h > 0) draw(colours, 0, 0, frame_w, frame_h);
-        send();
-        return;
-    }
-    for (int ty = 0; ty < tiles_y; ++ty) {
-        bool dirty[tiles_x] = {};
-        bool any = false;
-        for (int y = ty * tile_h; y < (ty + 1) * tile_h; ++y) {
-            const std::uint8_t* a = shown + y * frame_w;
-            const std::uint8_t* b = frame + y * frame_w;
-            if (std::memcmp(a, b, frame_w) == 0) continue;
-            for (int t = 0; t < tiles_x; ++t)
-                if (!dirty[t] && std::memcmp(a + t * tile_w, b + t * tile_w, tile_w) != 0)
-                    dirty[t] = any = true;
-        }
-        if (!any) continue;
-        const int y0 = ty * tile_h;
-        const int y1 = y0 + tile_h;
-        for (int y = y0; y < y1; ++y)
-            std::memcpy(shown + y * frame_w, frame + y * frame_w, frame_w);
-        if (picture.w <= 0 || picture.h <= 0) continue;
-        for (int t = 0; t < tiles_x;) {
-            if (!dirty[t]) {
-                ++t;
-                continue;
-            }
-            const int begin = t;
-            while (t < tiles_x && dirty[t]) ++t;
-            draw(colours, begin * tile_w, y0, t * tile_w, y1);
-        }
+    static change_region regions[change_tiles];
+    const int count = redraw_all ? -1 : changed_regions(shown, frame, regions);
+    std::memcpy(shown, frame, screen_bytes);
+    shown_dimmed = dimmed;
+    redraw_all = false;
+    if (picture.w > 0 && picture.h > 0) {
+        if (count < 0) draw(colours, 0, 0, frame_w, frame_h);
+        for (int i = 0; i < count; ++i)
+            draw(colours, regions[i].x0, regions[i].y0, regions[i].x1, regions[i].y1);
     }
     send();
 }
 
+void push_key(std::uint8_t ascii, std::uint8_t scan) {
+    key_hold_enter(ascii, scan, backend_clock_ticks());
+}
+
 void take_keys() {
-    for (int k = web_take_key(); k >= 0; k = web_take_key())
-        keyboard_push(static_cast<std::uint8_t>(k & 0xFF), static_cast<std::uint8_t>(k >> 8));
+    char name[16];
+    pc_key key;
+    while (web_take_key(name, sizeof name))
+        if (pc_key_named(name, key)) push_key(key.ascii, key.scan);
 }
 
 // Tells the shared controller code what changed on the first gamepad since the last look.
@@ -269,6 +255,17 @@ void hold_while_paused() {
     refresh_picture();
 }
 
+// The page hears of each step the game shows, for its tests.
+void page_frame_copied(const std::uint8_t*) {
+    web_frame_copied(static_cast<double>(backend_clock_ticks()));
+}
+
+const pc_observer* page_observer() {
+    static pc_observer o{};
+    o.frame_copied = page_frame_copied;
+    return &o;
+}
+
 }  // namespace
 
 // The page's audio asks for `frames` samples, `now_ms` on the machine's clock.
@@ -291,6 +288,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_frame_memory() {
     return bios_frame_memory();
 }
 
+// The recorded session as a key script, or null when the page does not record.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_recording() {
+    return recording ? recorder_text().c_str() : nullptr;
+}
+
 // For the page's screenshots and tests: the default palette as the canvas shows it, 256
 // RGBA words.
 extern "C" EMSCRIPTEN_KEEPALIVE const std::uint32_t* web_palette() {
@@ -299,7 +301,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint32_t* web_palette() {
 
 void platform_start(int, char**) {
     make_colours();
-    const double fixed = web_fixed_time();
+    observer_attach(page_observer());
+    // A controller's keys take the keyboard's way, so a recording has them too.
+    pad_set_key_sink(push_key);
+    double fixed = web_fixed_time();
+    // A recorded session counts the clock from the midnight of its start time, as the runner
+    // replaying it with that --time does.
+    if (web_record_wanted()) {
+        if (fixed < 0) fixed = static_cast<double>(static_cast<std::int64_t>(web_wall_seconds()));
+        recording = recorder_attach(nullptr, static_cast<std::int64_t>(fixed));
+        if (recording) key_hold_start();
+    }
     // The BIOS counts ticks from the midnight of the PC's clock: local midnight for the real
     // clock, and for a fixed time the midnight the headless runner counts from.
     if (fixed >= 0) {
@@ -321,6 +333,7 @@ std::uint64_t backend_clock_ticks() {
 
 void backend_poll() {
     hold_while_paused();
+    key_hold_poll(backend_clock_ticks());
     take_keys();
     take_pad(false);
     refresh_picture();
@@ -348,10 +361,6 @@ void backend_video_mode_set(std::uint8_t) {
     redraw_all = true;
 }
 
-void backend_frame_copied() {
-    web_frame_copied(static_cast<double>(backend_clock_ticks()));
-}
-
 void backend_speaker_changed(const speaker_state& state) {
     last_speaker = state;
     speaker_set = true;
@@ -370,6 +379,7 @@ std::int64_t backend_time_seconds() {
 
 void backend_exit(int status) {
     refresh_picture();
+    observe_ended(backend_clock_ticks(), true);
     // The page says the game has ended and offers another; the program never runs again.
     for (;;) web_end(status);
 }

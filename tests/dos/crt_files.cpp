@@ -57,10 +57,14 @@ int main() {
     say("write other", put("OTHER.TXT", "wb", "other"));
     say("rename, no file", crt_rename("NONE.TXT", "OTHER.TXT") == 0);
     show("left in place", "OTHER.TXT", "rb");
+    say("name taken", crt_name_taken("OLD.TXT"));
+    say("name taken, no file", crt_name_taken("NONE.TXT"));
     say("remove", crt_remove("OLD.TXT") == 0);
     say("remove again", crt_remove("OLD.TXT") == 0);
     say("make directory", dos_make_directory("SUB"));
     say("make it again", dos_make_directory("SUB"));
+    say("name taken, a directory", crt_name_taken("SUB"));
+    say("name taken, no path", crt_name_taken("NODIR\\NONE.TXT"));
     show("open a directory", "SUB", "rb");
     say("open a directory to write", crt_fopen("SUB", "wb") != nullptr);
 

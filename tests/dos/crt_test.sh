@@ -36,10 +36,14 @@ old name: (none)
 write other: yes
 rename, no file: no
 left in place: other (error 0)
+name taken: yes
+name taken, no file: no
 remove: yes
 remove again: no
 make directory: yes
 make it again: no
+name taken, a directory: yes
+name taken, no path: no
 open a directory: (none)
 open a directory to write: no
 format: -42|1234567890|text|    7|8  |-0009|40000|beef|z|% (50)

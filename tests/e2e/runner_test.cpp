@@ -157,7 +157,27 @@ TEST(runner, refuses_a_command_line_it_cannot_follow) {
         {{"--bogus"}, "", "unknown option --bogus"},
         {{"--ticks"}, "", "--ticks needs a value"},
         {{"--ticks", "-3"}, "", "--ticks needs a whole number"},
+        // Numbers as strict as a key script's: digits only, at most 18 of them.
+        {{"--ticks", " -5"}, "", "--ticks needs a whole number"},
+        {{"--ticks", "5 "}, "", "--ticks needs a whole number"},
+        {{"--ticks", "+5"}, "", "--ticks needs a whole number"},
+        {{"--ticks", ""}, "", "--ticks needs a whole number"},
+        {{"--ticks", "99999999999999999999999"}, "", "--ticks needs a whole number"},
+        {{"--ticks", "1000000000000000000"}, "", "--ticks needs a whole number"},
+        {{"--time", "18446744073709551615"}, "", "--time needs a whole number"},
+        {{"--time", "9223372036854775808"}, "", "--time needs a whole number"},
+        {{"--time", "-1"}, "", "--time needs a whole number"},
+        {{"--video-size", "4294967936x480"}, "", "--video-size"},
+        {{"--video-size", " 640x480"}, "", "--video-size"},
+        {{"--video-size", "640x480 "}, "", "--video-size"},
+        {{"--video-size", "+640x480"}, "", "--video-size"},
+        {{"--video-size", "640x-480"}, "", "--video-size"},
         {{"--dir", "/nonexistent/zantor"}, "", "cannot enter /nonexistent/zantor"},
+        {{"--keys", "/"}, "", "cannot read /: Is a directory"},
+        // Endless input is refused at a stated length, not read until memory runs out.
+        {{"--keys", "/dev/zero"}, "", "longer than a key script may be (16777216 bytes)"},
+        {{"--font", "/dev/zero"}, "", "is not a font of 1024 bytes"},
+        {{}, "wait Enter\n" + std::string(4097, ' ') + "\n", "line 2: longer than 4096 characters"},
         {{}, "wait Enter\n12 Jump\n", "line 2: unknown key 'Jump'"},
     };
     for (const auto& c : cases) {
@@ -165,6 +185,30 @@ TEST(runner, refuses_a_command_line_it_cannot_follow) {
         EXPECT_EQ(r.status, 2) << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(runner, takes_numbers_of_up_to_18_digits) {
+    const struct {
+        std::vector<std::string> args;
+        const char* last_line;
+    } cases[] = {
+        {{"--ticks", "0"}, "ended: tick limit at tick 0"},
+        {{"--ticks", "000000000000000007"}, "ended: tick limit at tick 7"},
+        {{"--ticks", "999999999999999999", "--keys", "/dev/null"},
+         "ended: waiting for a key at tick 0"},
+        {{"--time", "0", "--ticks", "3"}, "ended: tick limit at tick 3"},
+        {{"--time", "946728000", "--ticks", "3"}, "ended: tick limit at tick 3"},
+        {{"--video-size", "640x480", "--ticks", "3"}, "ended: tick limit at tick 3"},
+        {{"--video-size", "7680x4320", "--ticks", "3"}, "ended: tick limit at tick 3"},
+    };
+    for (const auto& c : cases) {
+        // Into play, which goes on until the tick limit.
+        const auto r = run_headless({.keys = "wait Enter\nwait Enter\n", .args = c.args});
+        // A runner without FFmpeg refuses every video option, whatever its value.
+        if (r.err.find("needs FFmpeg's libraries") != std::string::npos) continue;
+        EXPECT_EQ(r.status, 0) << c.args[0] << " " << c.args[1] << ": " << r.err;
+        EXPECT_EQ(r.last_line(), c.last_line) << c.args[0] << " " << c.args[1];
     }
 }
 

@@ -33,7 +33,7 @@ constexpr int all_returned = 42;
 }
 
 TEST(call_depth, menu_game_and_prompt_each_return_to_their_caller_game_after_game) {
-    const game_dir dir(player_shape::solid);
+    const game_dir dir(sheet{});
     const std::string keys = dir.path + "/keys";
     std::ofstream(keys) << play_hard + "wait Y\n" + play_hard + "wait Y\n" + play_hard + "wait Y\n";
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "play/play_support.h"
+#include "game_fixture.h"
 
 namespace play {
 namespace {
@@ -39,8 +39,8 @@ void expect_one_step_apart(const trace_frame& a, const trace_frame& b) {
 }
 
 TEST(frame_loop, holding_right_then_left_walks_the_player_from_220_to_300_and_back_to_160) {
-    const game_dir dir(sheet{.player = true, .enemies = false});
-    const std::string keys = normal + at_ticks(1, 20, "Right") + at_ticks(21, 60, "Left");
+    const game_dir dir(sheet{.enemies = false});
+    const std::string keys = play_normal + at_ticks(1, 20, "Right") + at_ticks(21, 60, "Left");
     const struct {
         int ticks;
         int shown_at;
@@ -48,7 +48,7 @@ TEST(frame_loop, holding_right_then_left_walks_the_player_from_220_to_300_and_ba
     for (const auto& run : runs) {
         SCOPED_TRACE(testing::Message() << run.ticks << " ticks");
         const auto r = run_headless(
-            {.keys = keys, .args = {"--ticks", std::to_string(run.ticks)}, .dir = dir.path()});
+            {.keys = keys, .args = {"--ticks", std::to_string(run.ticks)}, .dir = dir.path});
         const auto steps = game_steps(r);
         ASSERT_EQ(ticks_of(steps), one_per_tick(1, run.ticks - 1));
         for (const auto& s : steps) {
@@ -72,9 +72,10 @@ TEST(frame_loop, holding_right_then_left_walks_the_player_from_220_to_300_and_ba
 
 TEST(frame_loop, other_keys_move_nothing_and_capital_k_and_m_move_like_the_arrows) {
     const game_dir dir;
-    const auto r = run_headless({.keys = normal + "2 M\n3 M\n4 Up\n5 Space\n6 K\n7 m\n8 Enter\n",
-                                 .args = {"--ticks", "10"},
-                                 .dir = dir.path()});
+    const auto r =
+        run_headless({.keys = play_normal + "2 M\n3 M\n4 Up\n5 Space\n6 K\n7 m\n8 Enter\n",
+                      .args = {"--ticks", "10"},
+                      .dir = dir.path});
     const auto steps = game_steps(r);
     ASSERT_EQ(steps.size(), 9u);
     const int want[] = {220, 225, 230, 230, 230, 225, 225, 225, 225};
@@ -86,10 +87,10 @@ TEST(frame_loop, other_keys_move_nothing_and_capital_k_and_m_move_like_the_arrow
 // with a key of its own, a fall of every enemy and a present.
 TEST(frame_loop, a_stall_of_five_ticks_is_made_up_by_steps_in_a_row) {
     const game_dir dir;
-    const auto r =
-        run_headless({.keys = normal + "10 Right Right Right Right Right Right Right\n10 stall 5\n",
-                      .args = {"--ticks", "20"},
-                      .dir = dir.path()});
+    const auto r = run_headless(
+        {.keys = play_normal + "10 Right Right Right Right Right Right Right\n10 stall 5\n",
+         .args = {"--ticks", "20"},
+         .dir = dir.path});
     const auto steps = game_steps(r);
     std::vector<std::uint64_t> want = one_per_tick(1, 10);
     want.insert(want.end(), 5, 15);
@@ -102,9 +103,9 @@ TEST(frame_loop, a_stall_of_five_ticks_is_made_up_by_steps_in_a_row) {
 
 TEST(frame_loop, esc_ends_the_program_in_the_middle_of_the_steps_made_up) {
     const game_dir dir;
-    const auto r = run_headless({.keys = normal + "10 Right Right Esc Right\n10 stall 5\n",
+    const auto r = run_headless({.keys = play_normal + "10 Right Right Esc Right\n10 stall 5\n",
                                  .args = {"--ticks", "40"},
-                                 .dir = dir.path()});
+                                 .dir = dir.path});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.last_line(), "ended: quit at tick 15");
     EXPECT_NE(r.out.find("video mode: 03h"), std::string::npos);
@@ -129,12 +130,12 @@ TEST(frame_loop, a_game_across_midnight_keeps_a_step_per_tick) {
         ASSERT_GT(to_midnight, 5);
         ASSERT_LT(to_midnight, 40);
 
-        std::string keys = normal;
+        std::string keys = play_normal;
         if (c.stall_at) keys += std::to_string(c.stall_at) + " stall 5\n";
         const game_dir dir;
         const auto r = run_headless({.keys = keys,
                                      .args = {"--time", std::to_string(c.start), "--ticks", "80"},
-                                     .dir = dir.path()});
+                                     .dir = dir.path});
         const auto steps = game_steps(r);
         ASSERT_EQ(steps.size(), 79u);
         if (!c.stall_at) {

@@ -11,7 +11,7 @@ using namespace flow;
 class prompt : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = new game_dir(player_shape::solid);
+        dir = new game_dir(sheet{});
         lost = new headless_result(play(dir->path, play_hard));
         start = new headless_result(play(dir->path, ""));
     }

@@ -111,7 +111,7 @@ TEST_F(replay, enemies_alive_at_the_loss_fall_on_from_the_first_step_of_the_next
 // With a player that only column 160 can keep safe, the first game collects an extra life
 // before it is lost; the next game must again grant its first one at 10000.
 TEST(replay_extra_life, first_extra_life_of_the_next_game_comes_at_10000_again) {
-    const game_dir dir(player_shape::left_foot);
+    const game_dir dir(sheet{.player = player_shape::left_foot});
     const std::string to_safety = repeated("+1 Left\n", 12);
     const std::string back_into_danger = "+400 Right\n" + repeated("+1 Right\n", 11);
     const std::string keys =

@@ -9,7 +9,7 @@ namespace {
 using namespace flow;
 
 TEST(ways_out, all_end_in_text_mode_with_the_speaker_off_the_vector_restored_and_status_0) {
-    const game_dir dir(player_shape::solid);
+    const game_dir dir(sheet{});
     struct way {
         const char* name;
         std::string keys;

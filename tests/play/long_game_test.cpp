@@ -122,12 +122,11 @@ TEST(long_game, every_step_follows_the_rules_of_falling_scoring_spawning_and_abs
         const char* name;
         const std::string& keys;
         double multiplier;
-    } games[] = {{"EASY", easy, 0.5}, {"NORMAL", normal, 1.0}, {"HARD", hard, 1.5}};
+    } games[] = {{"EASY", play_easy, 0.5}, {"NORMAL", play_normal, 1.0}, {"HARD", play_hard, 1.5}};
     const game_dir dir;  // no sheet: the sprites are transparent and nothing ever hits
     for (const auto& g : games) {
         SCOPED_TRACE(g.name);
-        const auto r =
-            run_headless({.keys = g.keys, .args = {"--ticks", "1500"}, .dir = dir.path()});
+        const auto r = run_headless({.keys = g.keys, .args = {"--ticks", "1500"}, .dir = dir.path});
         const auto steps = game_steps(r);
         ASSERT_EQ(steps.size(), 1499u);
         ASSERT_EQ(steps[0].multiplier, g.multiplier);
@@ -158,7 +157,7 @@ bool shows_line(const headless_result& r, int x, int y, const std::string& text)
 TEST(long_game, hits_cost_lives_until_the_last_one_ends_the_game_mid_step) {
     const game_dir dir(sheet{});  // solid player and enemies: every touch is a hit
     const auto r = run_headless(
-        {.keys = normal, .args = {"--ticks", "20000"}, .dir = dir.path(), .sound = true});
+        {.keys = play_normal, .args = {"--ticks", "20000"}, .dir = dir.path, .sound = true});
     ASSERT_NE(r.last_line().find("ended: waiting for a key"), std::string::npos) << r.last_line();
     const auto steps = game_steps(r);
     ASSERT_GT(steps.size(), 10u);

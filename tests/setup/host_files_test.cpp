@@ -31,6 +31,19 @@ TEST(host_files, a_new_file_is_made_only_where_no_name_is) {
     EXPECT_TRUE(holds(root / "target", "kept"));
     EXPECT_FALSE(fs::exists(root / "nowhere"));
 
+    // Looking a name up tells the same, and makes nothing.
+    fs::create_directory(root / "FOLDER");
+    const struct {
+        const char* name;
+        bool taken;
+    } names[] = {{"C:\\TAKEN.TXT", true},        {"C:\\taken.txt", true},
+                 {"C:\\LINK.TXT", true},         {"C:\\DANGLING.TXT", true},
+                 {"C:\\FOLDER", true},           {"C:\\FREE.TXT", false},
+                 {"C:\\NODIR\\FREE.TXT", false}, {"C:\\TAKEN.TXT\\FREE.TXT", false}};
+    for (const auto& n : names) EXPECT_EQ(crt_name_taken(n.name), n.taken) << n.name;
+    EXPECT_EQ(tree_of(root),
+              (std::set<std::string>{"TAKEN.TXT", "target", "LINK.TXT", "DANGLING.TXT", "FOLDER"}));
+
     // A free name is made as written; a program name can be run, a data file cannot.
     for (const char* name : {"NEW.EXE", "NEW.DAT"}) {
         SCOPED_TRACE(name);

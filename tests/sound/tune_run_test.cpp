@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../flow/flow_support.h"
+#include "game_fixture.h"
 #include "headless_run.h"
 #include "tune.h"
 
@@ -56,24 +56,24 @@ TEST(tune_run, the_title_menu_plays_the_tune_pass_after_pass_with_no_gap_between
 
 class tune_in_play : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { dir = new flow::game_dir(flow::player_shape::solid); }
+    static void SetUpTestSuite() { dir = new game_dir(sheet{}); }
     static void TearDownTestSuite() {
         delete dir;
         dir = nullptr;
     }
     static headless_result play(const std::string& keys, const std::string& ticks) {
         return run_headless({.keys = keys,
-                             .args = {"--time", flow::quick_loss_time, "--ticks", ticks},
+                             .args = {"--time", quick_loss_time, "--ticks", ticks},
                              .dir = dir->path,
                              .sound = true});
     }
-    static flow::game_dir* dir;
+    static game_dir* dir;
 };
 
-flow::game_dir* tune_in_play::dir = nullptr;
+game_dir* tune_in_play::dir = nullptr;
 
 TEST_F(tune_in_play, hits_sound_200_hz_until_the_next_tick) {
-    const auto r = play(flow::play_hard + "wait N\n", "3000");
+    const auto r = play(play_hard + "wait N\n", "3000");
     const auto at = after_each_tick(r.sound);
     std::set<std::uint64_t> hit_ticks;
     for (const auto& e : r.sound)
@@ -92,10 +92,10 @@ TEST_F(tune_in_play, hits_sound_200_hz_until_the_next_tick) {
 TEST_F(tune_in_play, a_replay_leaves_the_tune_playing_on_from_where_it_was) {
     // The same lost game twice: once the prompt waits out the run, once Y replays at once and
     // the title menu waits. The tune must not tell the two apart.
-    const auto stays = play(flow::play_hard + "+100000 Y\n", "700");
-    const auto replays = play(flow::play_hard + "wait Y\n+100000 Enter\n", "700");
+    const auto stays = play(play_hard + "+100000 Y\n", "700");
+    const auto replays = play(play_hard + "wait Y\n+100000 Enter\n", "700");
     ASSERT_FALSE(stays.trace.empty());
-    const int banner = flow::banner_index(stays.trace);
+    const int banner = banner_index(stays.trace);
     ASSERT_GE(banner, 0);
     ASSERT_LT(stays.trace[banner].tick, 700u - pass_ticks) << "a whole pass after the loss";
     ASSERT_GT(replays.trace.size(), stays.trace.size()) << "the replay redrew the screen";
@@ -106,8 +106,8 @@ TEST_F(tune_in_play, a_replay_leaves_the_tune_playing_on_from_where_it_was) {
 
 TEST_F(tune_in_play, quitting_while_the_last_hit_sounds_leaves_the_speaker_silent) {
     // N waiting at the prompt is read before the next tick could end the final hit.
-    const auto r = play(flow::play_hard + "wait N\n", "3000");
-    ASSERT_TRUE(flow::quit(r)) << r.out;
+    const auto r = play(play_hard + "wait N\n", "3000");
+    ASSERT_TRUE(quit(r)) << r.out;
     ASSERT_GE(r.sound.size(), 2u);
     const auto& last = r.sound.back();
     const auto& before = r.sound[r.sound.size() - 2];

@@ -2,11 +2,13 @@
 // (its viewport, its pixel ratio and touch) and two desks. On each the picture found on the
 // screen is the headless runner's frame at every pixel's centre and nothing lies over it; the
 // touch controls show only on the phone, thumb-sized. On the phone a game is played by touch
-// alone: Enter, Enter, and a held Right that repeats at the keyboard's pace. Served over http,
+// alone: Enter, Enter, and a held Right that repeats at the keyboard's pace; the touches' keys
+// are in the session's recording, which the runner replays to the same end. Served over http,
 // the page names its manifest (the game's name, icons drawn from the desktop icon's art) and,
 // once opened, reloads with the server gone. No page says anything on its console.
 //
 // node page_devices.mjs BUILD WORK CHROMIUM SOURCE
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { check, finish, playwright, runner, seed, serve, watch } from './page_lib.mjs';
@@ -136,11 +138,11 @@ async function touch(page, cdp, name, ms) {
 
 async function phone(label, width, height) {
   const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 3,
-    isMobile: true, hasTouch: true });
+    isMobile: true, hasTouch: true, acceptDownloads: true });
   const page = await context.newPage();
   const said = watch(page);
   const cdp = await context.newCDPSession(page);
-  await page.goto(`${server.origin}/zantor.html?time=${seed}`);
+  await page.goto(`${server.origin}/zantor.html?time=${seed}&record=1`);
   check(await frameIs(page, frames.title), `${label}: the title menu`);
   await controls(page, label, true);
   await pictureShown(page, label, frames.title);
@@ -181,9 +183,30 @@ async function phone(label, width, height) {
   const most = 2 + Math.floor((held + 100 - 500) / (1000 / 10.9));
   check(k >= 6 && k <= most,
     `${label}: a held Right moves the player ${k} times (6 to ${most}: repeating at the keyboard's pace)`);
+  const recording = page.waitForEvent('download', { timeout: 8000 }).catch(() => null);
   await touch(page, cdp, 'Esc', 80);
   check(await page.waitForFunction(() => zantor.ended, null, { timeout: 5000 })
     .then(() => true, () => false), `${label}: touching Esc ends the game`);
+  // The recording: the touches' keys, as the keyboard's would be.
+  const download = await recording;
+  const file = path.join(work, 'touch.keys');
+  if (download) await download.saveAs(file);
+  const script = download ? fs.readFileSync(file, 'utf8') : '';
+  // (The clock's stalls, where the busy machine let ticks pile up, are recorded too.)
+  const keys = script.split('\n').filter((l) => l && !l.startsWith('time') && !/ stall /.test(l))
+    .flatMap((l) => l.split(/\s+/).slice(1));
+  const rights = keys.filter((key) => key === 'Right').length;
+  check(keys[0] === 'Enter' && keys[1] === 'Enter' && rights === k && keys.at(-1) === 'Esc',
+    `${label}: the recording has the touches' keys: ${keys.join(', ')}`);
+  if (download) {
+    const raw = path.join(work, 'touch.raw');
+    const out = execFileSync(path.join(build, 'zantor-headless'), ['--dir', path.join(build, 'run'),
+      '--keys', file, '--screen-raw', raw]).toString();
+    const shown = Buffer.from(await page.evaluate(() =>
+      Array.from(HEAPU8.subarray(Module._web_frame_memory(), Module._web_frame_memory() + 64000))));
+    check(/ended: quit at tick/.test(out) && fs.readFileSync(raw).equals(shown),
+      `${label}: the runner's replay of it ends as the page did`);
+  }
   await pictureShown(page, `${label}, ended`, null);
   check(said.length === 0, `${label}: nothing on the console${said.length ? ': ' + said.join('; ') : ''}`);
   await context.close();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The page in Debian's Chromium, driven by playwright-core (page_check.mjs and page_devices.mjs
-# say what is checked). Builds the page if it is not there, and installs playwright-core from npm into the
-# build folder the first time.
+# say what is checked). Builds the page if it is not there, and installs playwright-core from
+# npm into the build folder the first time.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)

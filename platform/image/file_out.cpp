@@ -1,0 +1,104 @@
+#include "image/file_out.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool fail(std::string& error, const char* why) {
+    error = why;
+    return false;
+}
+
+// A name beside `path` that nothing has, created new (O_EXCL), so that only a file of this
+// run's is ever written to or removed; the mode is a new file's, as the umask leaves it.
+int create_temporary(const std::string& path, std::string& temporary) {
+    for (int n = 0; n < 100; ++n) {
+        temporary = path + "." + std::to_string(getpid()) + "-" + std::to_string(n) + ".part";
+        const int fd =
+            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool file_out_open(const char* path, file_out& out, std::string& error) {
+    out = file_out{nullptr, path, {}};
+    struct stat st;
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+        // The file a link names is the one to replace; the link itself stays.
+        char target[PATH_MAX];
+        if (!realpath(path, target)) return fail(error, "a link to nothing");
+        out.path = target;
+    }
+    int fd = -1;
+    if (stat(out.path.c_str(), &st) != 0) {
+        if (errno != ENOENT) return fail(error, std::strerror(errno));
+        fd = create_temporary(out.path, out.temporary);
+    } else if (S_ISDIR(st.st_mode)) {
+        return fail(error, "a directory");
+    } else if (S_ISREG(st.st_mode)) {
+        // A file that could not be opened for writing is not replaced either.
+        if (access(out.path.c_str(), W_OK) != 0) return fail(error, std::strerror(errno));
+        fd = create_temporary(out.path, out.temporary);
+    } else {
+        // Neither created nor emptied; non-blocking, so a FIFO nobody reads says so (ENXIO).
+        fd = open(out.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        else if (errno == ENXIO)
+            return fail(error, "a FIFO that nobody reads");
+    }
+    if (fd < 0) {
+        out.temporary.clear();
+        return fail(error, std::strerror(errno));
+    }
+    out.f = fdopen(fd, "wb");
+    if (!out.f) {
+        const int why = errno;
+        close(fd);
+        if (!out.temporary.empty()) unlink(out.temporary.c_str());
+        out.temporary.clear();
+        return fail(error, std::strerror(why));
+    }
+    return true;
+}
+
+bool file_out_close(file_out& out, bool ok, std::string& error) {
+    int why = ok ? 0 : errno;  // the reason of the caller's failed write, when one failed
+    if (std::ferror(out.f)) ok = false;
+    if (std::fclose(out.f) != 0) {
+        ok = false;
+        why = errno;
+    }
+    out.f = nullptr;
+    if (ok && !out.temporary.empty()) {
+        if (std::rename(out.temporary.c_str(), out.path.c_str()) == 0) {
+            out.temporary.clear();
+        } else {
+            ok = false;
+            why = errno;
+        }
+    }
+    if (!ok) {
+        error = why ? std::strerror(why) : "the write failed";
+        if (!out.temporary.empty()) unlink(out.temporary.c_str());
+        out.temporary.clear();
+    }
+    return ok;
+}
+
+bool file_out_write(const char* path, const void* bytes, std::size_t size, std::string& error) {
+    file_out out;
+    if (!file_out_open(path, out, error)) return false;
+    const bool ok = std::fwrite(bytes, 1, size, out.f) == size;
+    return file_out_close(out, ok, error);
+}

@@ -1,0 +1,26 @@
+// Output files written whole or not at all, that never destroy what they did not make.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// A file being written for the name `path`. Where that name is free or a regular file, the
+// writing goes into a temporary beside it, created new, which takes the name only once
+// complete; where it is something else (a device, a FIFO), straight into it, as such a thing
+// can be neither replaced nor removed.
+struct file_out {
+    std::FILE* f = nullptr;
+    std::string path;       // the name the file ends up under (a link's target, resolved)
+    std::string temporary;  // where it is written; empty when written straight into `path`
+};
+
+// Opens `out` for `path`; false, with nothing made and the reason in `error`, when it cannot.
+// A FIFO without a reader is refused rather than waited for.
+bool file_out_open(const char* path, file_out& out, std::string& error);
+
+// Closes `out.f`; where `ok` and every write and the close succeeded, puts the temporary in
+// place under its name. Otherwise removes the temporary, never `path` itself, and says why.
+bool file_out_close(file_out& out, bool ok, std::string& error);
+
+// The whole of `size` bytes as the file `path`, through file_out_open and file_out_close.
+bool file_out_write(const char* path, const void* bytes, std::size_t size, std::string& error);

@@ -1,0 +1,73 @@
+#include "instruments/recorder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "instruments/script.h"
+#include "pc/observer.h"
+
+namespace {
+
+std::FILE* record = nullptr;
+std::string text;
+std::uint64_t polled_tick = 0;  // the clock at the latest poll
+std::string keys;               // the keys that went in at that poll, as KEY words
+
+void record_line(const std::string& line) {
+    text += line + "\n";
+    if (!record) return;
+    std::fputs(line.c_str(), record);
+    std::fputc('\n', record);
+}
+
+void flush_keys() {
+    if (keys.empty()) return;
+    record_line(std::to_string(polled_tick) + keys);
+    keys.clear();
+}
+
+void record_clock_moved(std::uint64_t from, std::uint64_t to) {
+    flush_keys();
+    if (to > from + 1) record_line(std::to_string(from) + " stall " + std::to_string(to - from));
+    polled_tick = to;
+}
+
+void record_key_entered(std::uint8_t ascii, std::uint8_t scan) {
+    keys += " " + script_key_word(script_key{ascii, scan});
+}
+
+void record_ended(std::uint64_t, bool) {
+    flush_keys();
+    if (record) std::fclose(record);
+    record = nullptr;
+}
+
+const pc_observer* recorder_observer() {
+    static pc_observer o{};
+    o.clock_moved = record_clock_moved;
+    o.key_entered = record_key_entered;
+    o.ended = record_ended;
+    return &o;
+}
+
+}  // namespace
+
+bool recorder_attach(const char* path, std::int64_t start_seconds) {
+    if (path) {
+        record = std::fopen(path, "w");
+        if (!record) {
+            std::fprintf(stderr, "zantor: cannot write %s: %s\n", path, std::strerror(errno));
+            return false;
+        }
+        // A line at a time: a tick's keys are one line, so a crash loses at most the last tick.
+        std::setvbuf(record, nullptr, _IOLBF, 0);
+    }
+    record_line("time " + std::to_string(start_seconds));
+    observer_attach(recorder_observer());
+    return true;
+}
+
+const std::string& recorder_text() {
+    return text;
+}

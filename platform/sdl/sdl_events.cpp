@@ -1,0 +1,187 @@
+// The window's events: the window's own (close, focus, size, exposure), the keys that are the
+// window's rather than the game's (Alt+Enter, PrintScreen, Ctrl+C, Pause), signals, and the
+// machine's pause while the window is out of sight or the player asks for it.
+#include "sdl/sdl_events.h"
+
+#include <csignal>
+
+#include "host/pause_clock.h"
+#include "instruments/screenshot.h"
+#include "pc/backend.h"
+#include "pc/observer.h"
+#include "platform.h"
+#include "sdl/sdl_audio.h"
+#include "sdl/sdl_clock.h"
+#include "sdl/sdl_keys.h"
+#include "sdl/sdl_pad.h"
+#include "sdl/sdl_video.h"
+#include "sdl/sdl_x11.h"
+
+namespace {
+
+volatile std::sig_atomic_t signal_seen = 0;
+bool quit_asked = false;  // the program has been asked to end, paused or not
+
+void on_signal(int) {
+    signal_seen = 1;
+}
+
+void ask_quit() {
+    quit_asked = true;
+    pc_request_break();
+}
+
+// The speaker falls silent while paused and takes up its note again on resuming, at the
+// same moment of the machine's clock.
+void paused_or_resumed() {
+    const bool paused = pause_active();
+    sdl_clock_sync_audio();
+    speaker_state sound = speaker_current();
+    if (paused) sound.on = false;
+    sdl_audio_speaker(sound, sdl_clock_ns());
+    sdl_video_paused(paused);
+    if (!paused) sdl_pad_resume(sdl_clock_ns());
+    observe_paused(paused);
+}
+
+void set_pause(pause_reason reason, bool on) {
+    if (pause_set(reason, on)) paused_or_resumed();
+}
+
+void toggle_pause() {
+    set_pause(pause_by_player, !(pause_reasons() & pause_by_player));
+}
+
+// Ctrl+C, SIGTERM and SIGHUP end the program; Ctrl+Z pauses it, then stops it until `fg`.
+void take_signals() {
+    if (signal_seen) {
+        signal_seen = 0;
+        ask_quit();
+    }
+    if (pause_stop_asked()) {
+        set_pause(pause_by_stop, true);
+        sdl_video_refresh();
+        pause_stop_now();
+        set_pause(pause_by_stop, false);
+    }
+}
+
+}  // namespace
+
+void sdl_events_start() {
+    // Our own handlers turn Ctrl+C, SIGTERM and SIGHUP into the program's orderly way out.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    std::signal(SIGHUP, on_signal);
+}
+
+bool sdl_signal_seen() {
+    return signal_seen != 0;
+}
+
+void sdl_handle_event(const SDL_Event& e) {
+    // SDL gives key and text events the window that had the keyboard focus when they came,
+    // none while it had not: a key pressed elsewhere, or sent to an unfocused window, is
+    // not the player's.
+    const Uint32 our_id = SDL_GetWindowID(sdl_video_window());
+    if (sdl_pad_event(e, sdl_clock_ns(), pause_active())) toggle_pause();
+    switch (e.type) {
+        case SDL_QUIT:
+            ask_quit();
+            break;
+        case SDL_SYSWMEVENT:
+            if (sdl_x11_window_gone(e)) ask_quit();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    ask_quit();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    set_pause(pause_by_focus, true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    set_pause(pause_by_focus, false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    set_pause(pause_by_minimise, true);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    sdl_video_resized();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+                        set_pause(pause_by_minimise, false);
+                    sdl_video_exposed();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            if (e.key.windowID != our_id) break;
+            const SDL_Keycode key = e.key.keysym.sym;
+            const Uint16 mod = e.key.keysym.mod;
+            if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
+                if (!e.key.repeat) sdl_video_toggle_fullscreen();
+                break;
+            }
+            if (key == SDLK_PRINTSCREEN) {
+                if (!e.key.repeat)
+                    screenshot_save(pc_video_mode() == video_mode_13h ? bios_frame_memory()
+                                                                      : nullptr);
+                break;
+            }
+            if (key == SDLK_c && (mod & KMOD_CTRL)) {
+                ask_quit();
+                break;
+            }
+            // The Pause key never reached a program on the PC; here it pauses the machine.
+            if (key == SDLK_PAUSE) {
+                if (!e.key.repeat) toggle_pause();
+                break;
+            }
+            if (pause_active()) break;
+            std::uint8_t ascii = 0;
+            std::uint8_t scan = 0;
+            // Repeats come at the system's rate and go in like presses, as on the PC.
+            if (sdl_key_special(key, mod, ascii, scan)) sdl_key_push(ascii, scan);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (e.text.windowID != our_id || pause_active()) break;
+            sdl_key_text(e.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
+void sdl_events_take() {
+    SDL_Event e;
+    sdl_pad_test_input();
+    while (SDL_PollEvent(&e)) sdl_handle_event(e);
+    take_signals();
+    if (sdl_x11_window_gone()) ask_quit();
+    if (!pause_active()) sdl_pad_repeat(sdl_clock_ns());
+    // A program busy between ticks still has its sound made as far as it has come.
+    if (!pause_active()) sdl_audio_settled(sdl_clock_ns());
+    sdl_video_refresh();
+    // While paused nothing of the program runs: no tick, no step, no key. The wait wakes
+    // now and then to see to signals and the test controller, which wake no event.
+    while (pause_active() && !quit_asked) {
+        if (sdl_pad_present())
+            SDL_Delay(20);
+        else if (SDL_WaitEventTimeout(&e, 100) == 1)
+            sdl_handle_event(e);
+        sdl_pad_test_input();
+        while (SDL_PollEvent(&e)) sdl_handle_event(e);
+        take_signals();
+        if (sdl_x11_window_gone()) ask_quit();
+        sdl_video_refresh();
+    }
+}

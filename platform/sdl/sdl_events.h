@@ -1,0 +1,16 @@
+// The window's events, signals and the machine's pause.
+#pragma once
+
+#include <SDL.h>
+
+// Takes Ctrl+C, SIGTERM and SIGHUP, which end the program in order.
+void sdl_events_start();
+
+// A signal has come that the next poll answers.
+bool sdl_signal_seen();
+
+void sdl_handle_event(const SDL_Event& e);
+
+// At a poll: the events and signals that came, the picture brought up to date, and while the
+// machine is paused, the wait until it resumes or is asked to end.
+void sdl_events_take();

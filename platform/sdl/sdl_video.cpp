@@ -1,0 +1,219 @@
+// The window's picture: the frame memory at the 4:3 shape of a monitor of the time, scaled
+// on the CPU straight into the window's own pixels. Only the parts of the frame memory that
+// changed since the last look are redrawn and sent to the display: a game step changes a few
+// enemies' worth of pixels, so the window costs next to nothing, also on displays without a
+// GPU (a software renderer would redraw the whole window each time).
+#include "sdl/sdl_video.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/backend.h"
+#include "pc/observer.h"
+#include "platform.h"
+#include "sdl/sdl_x11.h"
+#include "video/pixels.h"
+#include "video/scaler.h"
+
+namespace {
+
+constexpr int screen_w = frame_w;
+constexpr int screen_h = frame_h;
+constexpr int screen_bytes = screen_w * screen_h;
+
+SDL_Window* window = nullptr;
+SDL_Surface* surface = nullptr;  // the window's pixels, fetched again after a change of size
+SDL_Surface* shadow = nullptr;   // drawn into instead when the window's format is not 32-bit
+SDL_Rect picture;                // where the 4:3 picture lies in the window, black around it
+frame_scaler scaler;
+std::uint32_t colour_of[256];  // palette index to pixel value in the format drawn into
+std::uint32_t dimmed_of[256];  // the same at half the brightness, shown while paused
+const std::uint32_t (*colours)[256] = &colour_of;
+
+std::uint8_t shown[screen_bytes];  // the frame memory as the window shows it
+bool new_surface = true;           // the window changed size: its pixels must be fetched again
+bool redraw_all = true;            // draw every pixel again
+bool push_all = false;             // exposed: the pixels are right but must be sent again
+change_region regions[change_tiles];
+SDL_Rect drawn[change_tiles];
+
+[[noreturn]] void fail_start(const char* what) {
+    std::fprintf(stderr, "zantor: %s: %s\n", what, SDL_GetError());
+    std::exit(1);
+}
+
+// Three times 320 x 240, or the largest 4:3 window that fits the screen, title bar included.
+void default_window_size(int& w, int& h) {
+    w = aspect_w * 3;
+    h = aspect_h * 3;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    const int fit_h = usable.h - 40;
+    if (w <= usable.w && h <= fit_h) return;
+    int k = usable.w / 4 < fit_h / 3 ? usable.w / 4 : fit_h / 3;
+    if (k < aspect_h / 3) k = aspect_h / 3;
+    w = 4 * k;
+    h = 3 * k;
+}
+
+SDL_Surface* canvas() {
+    return shadow ? shadow : surface;
+}
+
+bool has_byte_channels(const SDL_PixelFormat* f) {
+    return f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
+           f->Rshift % 8 == 0 && f->Gshift % 8 == 0 && f->Bshift % 8 == 0;
+}
+
+// Takes the window's pixels as they are after a change of size and lays the picture out. The
+// surface has the window's size in pixels, so on a high-density display the picture is drawn
+// at the display's own resolution.
+bool acquire_surface() {
+    surface = SDL_GetWindowSurface(window);
+    if (!surface) return false;
+    if (shadow) SDL_FreeSurface(shadow);
+    shadow = nullptr;
+    if (!has_byte_channels(surface->format)) {
+        shadow =
+            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+        if (!shadow) return false;
+    }
+    const SDL_Surface* c = canvas();
+    // The format has a byte for each channel here, so mapping a colour is placing its bytes.
+    const pixel_layout layout{c->format->Rshift, c->format->Gshift, c->format->Bshift,
+                              c->format->Amask};
+    palette_pixels(colour_of, layout, false);
+    palette_pixels(dimmed_of, layout, true);
+    const picture_rect r = fit_picture(c->w, c->h);
+    picture = SDL_Rect{r.x, r.y, r.w, r.h};
+    scaler_layout(scaler, picture.w, picture.h);
+    return true;
+}
+
+// Draws the window pixels that show frame pixels [x0, x1) x [y0, y1) and gives their rectangle.
+SDL_Rect draw_region(int x0, int y0, int x1, int y1) {
+    SDL_Surface* c = canvas();
+    auto* origin = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(c->pixels) +
+                                                    picture.y * c->pitch) +
+                   picture.x;
+    const picture_rect r =
+        scaler_draw(scaler, shown, *colours, origin, c->pitch / 4, x0, y0, x1, y1);
+    return SDL_Rect{picture.x + r.x, picture.y + r.y, r.w, r.h};
+}
+
+// Sends the drawn rectangles to the display.
+void push(const SDL_Rect* rects, int count) {
+    if (shadow)
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect r = rects[i];
+            SDL_BlitSurface(shadow, &r, surface, &r);
+        }
+    SDL_UpdateWindowSurfaceRects(window, rects, count);
+    observe_picture_shown();
+}
+
+}  // namespace
+
+void sdl_video_open() {
+    // A window on the desktop or nothing: left to itself SDL falls back to drawing off screen,
+    // and a game nobody can see would seem to hang.
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        const bool x11 = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+        const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
+        if (!x11 && !wayland) {
+            std::fprintf(stderr, "zantor: cannot open a window: no display (DISPLAY is not set)\n");
+            std::exit(1);
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    }
+    sdl_x11_prepare();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
+        std::fprintf(stderr, "zantor: cannot open a window on display %s: %s\n",
+                     display ? display : "(none)", SDL_GetError());
+        std::exit(1);
+    }
+    // On X11 the window's pixels are shared memory the server reads directly; SDL would
+    // otherwise put an OpenGL texture in between, which without a GPU costs more than all
+    // the rest of the program together.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && !std::strcmp(driver, "x11"))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    int w = 0;
+    int h = 0;
+    default_window_size(w, h);
+    window = SDL_CreateWindow("ZANTOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) fail_start("cannot open a window");
+    SDL_SetWindowMinimumSize(window, aspect_w, aspect_h);
+    if (!acquire_surface()) fail_start("cannot draw in the window");
+}
+
+SDL_Window* sdl_video_window() {
+    return window;
+}
+
+void sdl_video_refresh() {
+    static const std::uint8_t blank[screen_bytes] = {};
+    const std::uint8_t* frame = pc_video_mode() == video_mode_13h ? bios_frame_memory() : blank;
+    if (!new_surface && !redraw_all && !push_all && std::memcmp(shown, frame, screen_bytes) == 0)
+        return;
+
+    // Past a quarter of the screen one rectangle is cheaper than many.
+    const int changed = redraw_all ? -1 : changed_regions(shown, frame, regions);
+    if (changed < 0) redraw_all = true;
+    if (new_surface) {
+        if (!acquire_surface()) return;
+        new_surface = false;
+        redraw_all = true;
+    }
+    std::memcpy(shown, frame, screen_bytes);
+
+    SDL_Surface* c = canvas();
+    if (SDL_MUSTLOCK(c) && SDL_LockSurface(c) != 0) return;
+    int count = 0;
+    if (redraw_all) {
+        SDL_FillRect(c, nullptr, SDL_MapRGB(c->format, 0, 0, 0));
+        if (picture.w > 0 && picture.h > 0) draw_region(0, 0, screen_w, screen_h);
+    } else if (picture.w > 0 && picture.h > 0) {
+        count = changed;
+        for (int i = 0; i < count; ++i) {
+            const change_region& g = regions[i];
+            drawn[i] = draw_region(g.x0, g.y0, g.x1, g.y1);
+        }
+    }
+    if (SDL_MUSTLOCK(c)) SDL_UnlockSurface(c);
+    if (redraw_all || push_all) {
+        const SDL_Rect whole{0, 0, c->w, c->h};
+        push(&whole, 1);
+    } else if (count > 0) {
+        push(drawn, count);
+    }
+    redraw_all = push_all = false;
+}
+
+void sdl_video_resized() {
+    new_surface = true;
+}
+
+void sdl_video_exposed() {
+    push_all = true;
+}
+
+void sdl_video_toggle_fullscreen() {
+    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    new_surface = true;
+}
+
+void sdl_video_paused(bool paused) {
+    SDL_SetWindowTitle(window, paused ? "ZANTOR (paused)" : "ZANTOR");
+    colours = paused ? &dimmed_of : &colour_of;
+    redraw_all = true;
+}
+
+void sdl_video_close() {
+    if (shadow) SDL_FreeSurface(shadow);
+    if (window) SDL_DestroyWindow(window);
+}

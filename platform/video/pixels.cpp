@@ -1,0 +1,72 @@
+#include "video/pixels.h"
+
+#include <cstring>
+
+#include "common/palette.h"
+#include "video/scaler.h"
+
+namespace {
+
+constexpr int tiles_x = frame_w / change_tile_w;
+constexpr int tiles_y = frame_h / change_tile_h;
+
+}  // namespace
+
+void palette_pixels(std::uint32_t (&pixels)[256], const pixel_layout& layout, bool dimmed) {
+    for (int i = 0; i < 256; ++i) {
+        const auto& v = vga_default_palette[static_cast<std::size_t>(i)];
+        std::uint32_t c[3];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint8_t full = dac_to_8bit(v[static_cast<std::size_t>(k)]);
+            c[k] = dimmed ? paused_channel(full) : full;
+        }
+        pixels[i] = c[0] << layout.red_shift | c[1] << layout.green_shift |
+                    c[2] << layout.blue_shift | layout.opaque;
+    }
+}
+
+int changed_regions(const std::uint8_t* shown, const std::uint8_t* frame,
+                    change_region (&regions)[change_tiles]) {
+    bool dirty[tiles_y][tiles_x] = {};
+    int changed = 0;
+    for (int y = 0; y < frame_h; ++y) {
+        const int at = y * frame_w;
+        if (std::memcmp(shown + at, frame + at, frame_w) == 0) continue;
+        for (int t = 0; t < tiles_x; ++t) {
+            bool& d = dirty[y / change_tile_h][t];
+            if (!d && std::memcmp(shown + at + t * change_tile_w, frame + at + t * change_tile_w,
+                                  change_tile_w) != 0) {
+                d = true;
+                ++changed;
+            }
+        }
+    }
+    if (changed > tiles_x * tiles_y / 4) return -1;
+
+    int count = 0;
+    int above[tiles_x];  // the region whose run began at this column on the row above, or -1
+    int here[tiles_x];
+    for (int& i : above) i = -1;
+    for (int ty = 0; ty < tiles_y; ++ty) {
+        for (int& i : here) i = -1;
+        for (int tx = 0; tx < tiles_x;) {
+            if (!dirty[ty][tx]) {
+                ++tx;
+                continue;
+            }
+            const int begin = tx;
+            while (tx < tiles_x && dirty[ty][tx]) ++tx;
+            int i = above[begin];
+            if (i >= 0 && regions[i].x1 == tx * change_tile_w) {
+                regions[i].y1 = (ty + 1) * change_tile_h;
+            } else {
+                i = count++;
+                regions[i] = change_region{begin * change_tile_w, ty * change_tile_h,
+                                           tx * change_tile_w, (ty + 1) * change_tile_h};
+            }
+            here[begin] = i;
+        }
+        std::memcpy(above, here, sizeof above);
+    }
+    return count;
+}
