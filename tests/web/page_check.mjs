@@ -2,7 +2,7 @@
 // keyboard and once from file:// with a gamepad: the menus on the canvas are the headless
 // runner's frames for the same keys, pixel for pixel and crisp; Enter, Enter starts a game on
 // EASY and Right moves the player 5 pixels; the sound opens at the first key (an AudioWorklet)
-// and plays the tune's first tone at 1193182 / 2711 Hz; a hidden page and the Pause key stop
+// and plays the tune's note then sounding at its pitch, 1193182 / divisor Hz; a hidden page and the Pause key stop
 // the machine, and it carries on without a burst; Esc ends the game with the page saying so;
 // nothing on the console. At odd sizes and device-pixel ratios the picture is as crisp as the
 // window's. With ?record=1 it offers the session's key script, which the runner replays to the
@@ -12,7 +12,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, finish, playwright, runner as run, seed, serve, watch } from './page_lib.mjs';
+import { check, finish, pixelReaders, playwright, runner as run, seed, serve, watch } from './page_lib.mjs';
 
 const [build, work, chromiumPath] = process.argv.slice(2);
 const { chromium } = playwright(build);
@@ -27,6 +27,10 @@ const frames = {
   at225: runner('at225', 'wait Enter\nwait Enter\n10 Right\n', '--ticks', '12'),
   at230: runner('at230', 'wait Enter\nwait Enter\n10 Right Right\n', '--ticks', '12'),
 };
+// The tune's notes from the start, as the runner's sound log has them.
+runner('tune', '', '--ticks', '200', '--sound', path.join(work, 'tune.jsonl'));
+const tune = fs.readFileSync(path.join(work, 'tune.jsonl'), 'utf8').trim().split('\n')
+  .map((l) => JSON.parse(l)).filter((e) => e.on && e.divisor);
 // The rows the player's sprite lies on: where a game differs from itself moved once.
 const playerRows = [];
 for (let y = 0; y < 200; ++y) {
@@ -37,19 +41,6 @@ check(playerRows.length > 0, `the runner's player lies on rows ${playerRows[0]}.
 
 const server = await serve(path.join(build, 'web'));
 const origin = server.origin;
-
-// The page's canvas read back through a copy of the test's own, so the reading leaves the
-// page's canvas as it is and makes the browser say nothing about it.
-function readBack() {
-  window.canvasPixels = (x, y, w, h) => {
-    const c = document.createElement('canvas');
-    c.width = w;
-    c.height = h;
-    const cx = c.getContext('2d', { willReadFrequently: true });
-    cx.drawImage(document.getElementById('screen'), -x, -y);
-    return cx.getImageData(0, 0, w, h).data;
-  };
-}
 
 // A gamepad the test holds (the standard mapping), and the tab's visibility as the test sets it:
 // the page sees them through the browser's own interfaces.
@@ -108,13 +99,7 @@ async function screenshots(page, label, want) {
     // Decoded by the browser and read back pixel by pixel through the default palette.
     const wrong = await page.evaluate(async ([b64, w, h, sx, sy, want]) => {
       const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-      const c = document.createElement('canvas');
-      c.width = w;
-      c.height = h;
-      const cx = c.getContext('2d', { willReadFrequently: true });
-      cx.drawImage(bitmap, 0, 0);
-      const px = new Uint32Array(cx.getImageData(0, 0, w, h).data.buffer);
+      const { px } = await imagePixels(new Blob([bytes], { type: 'image/png' }));
       const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
       let bad = 0;
       for (let y = 0; y < h; ++y)
@@ -134,7 +119,7 @@ async function play(label, url, usePad) {
   const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1840, height: 1200 },
     deviceScaleFactor: 1 });
   await context.addInitScript(stubs);
-  await context.addInitScript(readBack);
+  await context.addInitScript(pixelReaders);
   const page = await context.newPage();
   const said = watch(page);
   await page.goto(url);
@@ -192,7 +177,7 @@ async function play(label, url, usePad) {
     window.heard = [];
     zantor.audioTap = (out, rate) => { window.heard.push(...out); window.rate = rate; };
   });
-  // The first key, while the tune's first note plays: its press lets the page make sound.
+  // The first key: its press lets the page make sound.
   await page.keyboard.press('Shift');
   await shows('title');
   if (usePad) await page.evaluate(() => window.testPad.plug());
@@ -225,20 +210,29 @@ async function play(label, url, usePad) {
     zantor.audioPath === 'AudioWorklet'), `${label}: the sound runs after the first key, through ` +
     `an AudioWorklet (${await page.evaluate(() => zantor.audioPath)})`);
   const hz = await page.evaluate(() => {
-    // The first sound heard, timed by its rising zero crossings.
+    // The first sound heard, timed by its rising zero crossings up to the next note (a period
+    // 2 % off the one before).
     const s = window.heard;
     let i = s.findIndex((v) => Math.abs(v) > 0.05);
     if (i < 0) return 0;
     const crossings = [];
-    for (++i; i < s.length && crossings.length < 60; ++i)
-      if (s[i - 1] < 0 && s[i] >= 0) crossings.push(i - 1 + s[i - 1] / (s[i - 1] - s[i]));
+    for (++i; i < s.length && crossings.length < 200; ++i) {
+      if (!(s[i - 1] < 0 && s[i] >= 0)) continue;
+      const at = i - 1 + s[i - 1] / (s[i - 1] - s[i]);
+      const n = crossings.length;
+      if (n >= 6 && Math.abs((at - crossings[n - 1]) / (crossings[n - 1] - crossings[n - 2]) - 1) > 0.02)
+        break;
+      crossings.push(at);
+    }
     if (crossings.length < 20) return 0;
     const t = crossings.slice(4); // past the first steps' settling
     return (t.length - 1) * window.rate / (t.at(-1) - t[0]);
   });
-  const a4 = 1193182 / 2711;
-  check(Math.abs(hz - a4) < a4 * 0.002,
-    `${label}: the first tone is ${hz.toFixed(2)} Hz (${a4.toFixed(2)} Hz wanted)`);
+  // The sound opens at the first key, within the tune's first notes: the one then sounding.
+  const note = tune.map((e) => e.divisor).find((d) => Math.abs(hz - 1193182 / d) < (1193182 / d) * 0.002);
+  check(note !== undefined && tune.findIndex((e) => e.divisor === note) < 4,
+    `${label}: the first tone heard is ${hz.toFixed(2)} Hz, 1193182 / ${note} (one of the ` +
+    `tune's first notes: ${tune.slice(0, 4).map((e) => e.divisor).join(', ')})`);
 
   await press('ArrowUp', 12);
   await shows('back');
@@ -268,7 +262,7 @@ async function play(label, url, usePad) {
     `${label}: the sound stops while hidden`);
   check(String(await memory()) === String(frozen), `${label}: the frame memory stays as it was`);
   const dim = await page.evaluate(() => {
-    const d = canvasPixels(0, 0, 1840, 1200);
+    const d = new Uint8Array(canvasPixels(0, 0, 1840, 1200).buffer);
     let sum = 0;
     for (let i = 0; i < d.length; i += 4) sum += d[i] + d[i + 1] + d[i + 2];
     return sum;
@@ -279,7 +273,7 @@ async function play(label, url, usePad) {
   await page.waitForTimeout(1000);
   const later = await page.evaluate(() => [zantor.copies, zantor.lastCopyTick]);
   const lit = await page.evaluate(() => {
-    const d = canvasPixels(0, 0, 1840, 1200);
+    const d = new Uint8Array(canvasPixels(0, 0, 1840, 1200).buffer);
     let sum = 0;
     for (let i = 0; i < d.length; i += 4) sum += d[i] + d[i + 1] + d[i + 2];
     return sum;
@@ -389,7 +383,7 @@ async function crisp(width, height, ratio) {
   const label = `${width} x ${height} CSS px at ${ratio} device px each`;
   const context = await browser.newContext({ viewport: { width, height },
     deviceScaleFactor: ratio });
-  await context.addInitScript(readBack);
+  await context.addInitScript(pixelReaders);
   const page = await context.newPage();
   await page.goto(`${origin}/zantor.html?time=${seed}`);
   const want = Array.from(frames.title);

@@ -11,7 +11,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, finish, playwright, runner, seed, serve, watch } from './page_lib.mjs';
+import { check, finish, pixelReaders, playwright, runner, seed, serve, watch } from './page_lib.mjs';
 
 const [build, work, chromiumPath, source] = process.argv.slice(2);
 const { chromium } = playwright(build);
@@ -62,13 +62,7 @@ async function pictureShown(page, label, want) {
     const x0 = Math.round(rect.left * ratio) + Math.floor((cw - pw) / 2);
     const y0 = Math.round(rect.top * ratio) + Math.floor((ch - ph) / 2);
     const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const c = document.createElement('canvas');
-    c.width = bitmap.width;
-    c.height = bitmap.height;
-    const cx = c.getContext('2d', { willReadFrequently: true });
-    cx.drawImage(bitmap, 0, 0);
-    const px = new Uint32Array(cx.getImageData(0, 0, c.width, c.height).data.buffer);
+    const { width, height, px } = await imagePixels(new Blob([bytes], { type: 'image/png' }));
     const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
     let best = { bad: w ? 64000 : 0, dx: 0, dy: 0 };
     for (let dy = -1; w && dy <= 1; ++dy)
@@ -78,7 +72,7 @@ async function pictureShown(page, label, want) {
           for (let x = 0; x < 320; ++x) {
             const sx = x0 + dx + Math.floor(((x + 0.5) * pw) / 320);
             const sy = y0 + dy + Math.floor(((y + 0.5) * ph) / 200);
-            if (px[sy * c.width + sx] !== pal[w[y * 320 + x]]) ++bad;
+            if (px[sy * width + sx] !== pal[w[y * 320 + x]]) ++bad;
           }
         if (bad < best.bad) best = { bad, dx, dy };
       }
@@ -103,7 +97,7 @@ async function pictureShown(page, label, want) {
       if (b.left < picture.right && b.right > picture.left && b.top < picture.bottom &&
         b.bottom > picture.top) over.push(e.id || e.getAttribute('aria-label') || e.tagName);
     }
-    return { bad: best.bad, covered, over, pw, ph, shot: [c.width, c.height] };
+    return { bad: best.bad, covered, over, pw, ph, shot: [width, height] };
   }, [shot, want && Array.from(want)]);
   check(r.bad === 0 && r.covered === 0 && r.over.length === 0,
     `${label}: the screen (${r.shot.join(' x ')}) shows the runner's frame in ${r.pw} x ${r.ph} ` +
@@ -139,6 +133,7 @@ async function touch(page, cdp, name, ms) {
 async function phone(label, width, height) {
   const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 3,
     isMobile: true, hasTouch: true, acceptDownloads: true });
+  await context.addInitScript(pixelReaders);
   const page = await context.newPage();
   const said = watch(page);
   const cdp = await context.newCDPSession(page);
@@ -214,6 +209,7 @@ async function phone(label, width, height) {
 
 async function desk(label, width, height, ratio) {
   const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio });
+  await context.addInitScript(pixelReaders);
   const page = await context.newPage();
   const said = watch(page);
   await page.goto(`${server.origin}/zantor.html?time=${seed}`);
@@ -232,26 +228,21 @@ async function desk(label, width, height, ratio) {
 // multiple, centred): the same grid whatever the size.
 async function iconGrid(page, url, grid) {
   return page.evaluate(async ([u, g]) => {
-    const bitmap = await createImageBitmap(await (await fetch(u)).blob());
-    const c = document.createElement('canvas');
-    c.width = bitmap.width;
-    c.height = bitmap.height;
-    const cx = c.getContext('2d', { willReadFrequently: true });
-    cx.drawImage(bitmap, 0, 0);
-    const d = new Uint32Array(cx.getImageData(0, 0, c.width, c.height).data.buffer);
-    const scale = Math.floor(c.width / g);
-    const left = (c.width - g * scale) / 2;
+    const { width, height, px: d } = await imagePixels(await (await fetch(u)).blob());
+    const scale = Math.floor(width / g);
+    const left = (width - g * scale) / 2;
     const cells = [];
     for (let y = 0; y < g; ++y)
       for (let x = 0; x < g; ++x)
-        cells.push(d[Math.floor(left + (y + 0.5) * scale) * c.width + Math.floor(left + (x + 0.5) * scale)]);
-    return [c.width, c.height, cells.join(',')];
+        cells.push(d[Math.floor(left + (y + 0.5) * scale) * width + Math.floor(left + (x + 0.5) * scale)]);
+    return [width, height, cells.join(',')];
   }, [url, grid]);
 }
 
 async function installed() {
   const label = 'installed, http';
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.addInitScript(pixelReaders);
   const page = await context.newPage();
   const said = watch(page);
   await page.goto(`${server.origin}/zantor.html?time=${seed}`);

@@ -70,3 +70,23 @@ export function watch(page) {
   page.on('response', (r) => { if (r.status() >= 400) said.push(`${r.status()}: ${r.url()}`); });
   return said;
 }
+
+// For the page itself (a context's init script): the pixels of an image, decoded by the browser,
+// and the page's canvas read back through a copy of the test's own, so the reading leaves the
+// page's canvas as it is and makes the browser say nothing about it.
+export function pixelReaders() {
+  const read = (source, x, y, w, h) => {
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    const cx = c.getContext('2d', { willReadFrequently: true });
+    cx.drawImage(source, -x, -y);
+    return new Uint32Array(cx.getImageData(0, 0, w, h).data.buffer);
+  };
+  window.imagePixels = async (blob) => {
+    const bitmap = await createImageBitmap(blob);
+    return { width: bitmap.width, height: bitmap.height,
+      px: read(bitmap, 0, 0, bitmap.width, bitmap.height) };
+  };
+  window.canvasPixels = (x, y, w, h) => read(document.getElementById('screen'), x, y, w, h);
+}
