@@ -28,7 +28,7 @@ const frames = {
   at230: runner('at230', 'wait Enter\nwait Enter\n10 Right Right\n', '--ticks', '12'),
 };
 // The tune's notes from the start, as the runner's sound log has them.
-runner('tune', '', '--ticks', '200', '--sound', path.join(work, 'tune.jsonl'));
+runner('tune', '190 Up\n', '--ticks', '200', '--sound', path.join(work, 'tune.jsonl'));
 const tune = fs.readFileSync(path.join(work, 'tune.jsonl'), 'utf8').trim().split('\n')
   .map((l) => JSON.parse(l)).filter((e) => e.on && e.divisor);
 // The rows the player's sprite lies on: where a game differs from itself moved once.
