@@ -5,25 +5,33 @@
 (function () {
   const z = zantor;
   const block = 1024; // the ScriptProcessor's samples at a time
+  // Seconds of sound the browser hands its device at a time. Its "interactive" 10 ms wake its
+  // audio threads four times as often, for a third of the page's CPU; this costs a little
+  // latency, which a game of 18 steps a second hardly notices.
+  const deviceBuffer = 0.03;
   // The worklet plays each block it is sent at the frame of the audio clock the block names,
-  // and silence where it has none; a block come late loses what is already past.
+  // and silence where it has none; a block come late loses what is already past. The samples
+  // wait in a ring indexed by that frame, and nothing is allocated while it plays.
   const processor = `
     class SpeakerFeed extends AudioWorkletProcessor {
       constructor() {
         super();
-        this.blocks = [];
-        this.port.onmessage = (e) => this.blocks.push(e.data);
+        this.ring = new Float32Array(1 << 16);
+        this.port.onmessage = (e) => {
+          const { at, samples } = e.data;
+          const mask = this.ring.length - 1;
+          const end = Math.min(at + samples.length, currentFrame + this.ring.length);
+          for (let f = Math.max(at, currentFrame); f < end; ++f)
+            this.ring[f & mask] = samples[f - at];
+        };
       }
       process(inputs, outputs) {
         const out = outputs[0][0];
-        const end = currentFrame + out.length;
-        while (this.blocks.length &&
-          this.blocks[0].at + this.blocks[0].samples.length <= currentFrame) this.blocks.shift();
-        for (const b of this.blocks) {
-          if (b.at >= end) break;
-          const from = Math.max(b.at, currentFrame);
-          const to = Math.min(b.at + b.samples.length, end);
-          out.set(b.samples.subarray(from - b.at, to - b.at), from - currentFrame);
+        const ring = this.ring;
+        const mask = ring.length - 1;
+        for (let i = 0, f = currentFrame; i < out.length; ++i, ++f) {
+          out[i] = ring[f & mask];
+          ring[f & mask] = 0;
         }
         return true;
       }
@@ -93,7 +101,7 @@
     if (!Context || !Module._web_audio_start) return;
     let audio;
     try {
-      audio = new Context({ latencyHint: 'playback', sampleRate: 24000 });
+      audio = new Context({ latencyHint: deviceBuffer, sampleRate: 24000 });
     } catch (err) {
       return; // no sound on this browser: the game plays on in silence
     }
