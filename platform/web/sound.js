@@ -5,9 +5,9 @@
 (function () {
   const z = zantor;
   const block = 1024; // the ScriptProcessor's samples at a time
-  // Seconds of sound the browser hands its device at a time. Its "interactive" 10 ms wake its
-  // audio threads four times as often, for a third of the page's CPU; this costs a little
-  // latency, which a game of 18 steps a second hardly notices.
+  // Seconds of sound the browser hands its device at a time: shorter buffers wake its audio
+  // threads more often (three times at its "interactive" 10 ms), and they were over a quarter
+  // of the page's CPU at 21 ms. A little latency, which a game of 18 steps a second can spare.
   const deviceBuffer = 0.03;
   // The worklet plays each block it is sent at the frame of the audio clock the block names,
   // and silence where it has none; a block come late loses what is already past. The samples
