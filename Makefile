@@ -35,6 +35,7 @@ bench: test-deps
 	bash bench/video_bench.sh $(BUILD)
 	bash bench/web_bench.sh $(BUILD)
 	bash bench/sound_bench.sh $(BUILD)
+	bash bench/dos_step_bench.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the game from the DOS floppy image and plays it in DOSBox: the image is drive A:,
 # a folder of yours drive C: (DOS_C, default ~/zantor-dos); A:\SETUP.EXE copies the game to
-# C:\BEXUM, then C:\BEXUM\ZANTOR.EXE starts there. The folder keeps the installation.
+# C:\BEXUM and waits for a key, so that its lines can be read, then C:\BEXUM\ZANTOR.EXE
+# starts there. The folder keeps the installation. DOSBox runs at its own default speed, as a
+# player's DOSBox does.
 # Usage: scripts/dos_play.sh [BUILD_DIR]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -17,15 +19,13 @@ fullscreen=false
 [render]
 aspect=true
 scaler=normal3x
-[cpu]
-core=normal
-cycles=fixed 20000
 [speaker]
 pcspeaker=true
 [autoexec]
 imgmount a "$build/dos/floppy.img" -t floppy
 mount c "$drive_c"
 a:\\setup.exe
+pause
 c:
 cd \\bexum
 zantor.exe

@@ -10,8 +10,8 @@ std::uint8_t large_enemy_data[large_w * large_h];
 
 namespace {
 
-constexpr std::int16_t image_width = 320;
-constexpr std::int16_t image_height = 200;
+constexpr std::int16_t image_width = screen_width;
+constexpr std::int16_t image_height = screen_height;
 constexpr std::uint16_t header_size = 128;
 
 // A read that delivers nothing leaves b as it was, so decoding goes on with the last byte.
@@ -70,17 +70,28 @@ void load_pcx() {
         copy_row_part(row, y, medium_x, medium_y, medium_w, medium_h, medium_enemy_data);
         copy_row_part(row, y, large_x, large_y, large_w, large_h, large_enemy_data);
         if (y >= logo_y1 && y <= logo_y2)
-            for (std::int16_t lx = logo_x1; lx <= logo_x2; ++lx) putpixel_(lx, y, row[lx]);
+            draw_row(logo_x1, y, row + logo_x1, logo_x2 - logo_x1 + 1);
     }
     dos_close(fd);
 }
 
+// Each row is drawn at once, its zero bytes left out. Only the rows and columns on the screen
+// are drawn: putpixel_ would drop the others, and a position past 32767 that wraps to a
+// negative one is off the screen too.
 void draw_sprite(std::int16_t x, std::int16_t y, const std::uint8_t* data, std::int16_t w,
                  std::int16_t h) {
-    for (std::int16_t py = 0; py < h; ++py)
-        for (std::int16_t px = 0; px < w; ++px) {
-            const std::uint8_t p = data[py * w + px];
-            if (p != 0)
-                putpixel_(static_cast<std::int16_t>(x + px), static_cast<std::int16_t>(y + py), p);
-        }
+    const int first_row = y < 0 ? -y : 0;
+    const int end_row = h < screen_height - y ? h : screen_height - y;
+    const int first_col = x < 0 ? -x : 0;
+    const int end_col = w < screen_width - x ? w : screen_width - x;
+    if (first_row >= end_row || first_col >= end_col) return;
+    const far_ptr target = screen_target();
+    const auto count = static_cast<std::uint16_t>(end_col - first_col);
+    auto at = static_cast<std::uint16_t>((y + first_row) * screen_width + x + first_col);
+    const std::uint8_t* line = data + first_row * w + first_col;
+    for (int py = first_row; py < end_row; ++py) {
+        far_store_opaque(target, at, line, count);
+        at = static_cast<std::uint16_t>(at + screen_width);
+        line += w;
+    }
 }

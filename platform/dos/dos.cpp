@@ -29,6 +29,10 @@ inline bool probe_key_ready() {
 inline std::uint8_t probe_read_key() {
     return 0;
 }
+inline void probe_step(std::uint16_t) {}
+inline bool probe_clock(std::int32_t&) {
+    return false;
+}
 #endif
 
 extern "C" {
@@ -223,7 +227,9 @@ void dos_set_vect(std::uint8_t vector, interrupt_handler handler) {
     }
 }
 
+// The frame loop tests for a key once at the start of every game step, and nothing else does.
 std::uint8_t dos_key_waiting() {
+    probe_step(dos_ticks_counted);
     service_boundary();
     return probe_key_ready() || key_waiting_raw() ? 0xFF : 0;
 }
@@ -286,6 +292,8 @@ std::int32_t days_since_1970(std::int32_t year, std::int32_t month, std::int32_t
 // DOS's date and time, taken as UTC. The date is read again after the time, so that a
 // midnight between the two readings cannot pair a new time with the old date.
 std::int32_t crt_time() {
+    std::int32_t scripted;
+    if (probe_clock(scripted)) return scripted;
     dos_regs date;
     dos_regs time;
     dos_regs again;

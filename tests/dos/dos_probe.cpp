@@ -5,8 +5,12 @@
 //   VECTOR.TXT   the real vector 1Ch found at start, segment:offset in hexadecimal
 //   WAITn.RAW    the frame memory each time the game waits for a key with none to read
 //   STOP.RAW     the frame memory at the script's stop
+//   STEPS.TXT    at the stop: "STEPS TICKS LATE STOP": the game steps since the last wait for
+//                a key, the ticks from the first of them to the stop, how many of them did
+//                not start on the tick after the one before, and the tick of the stop
 //
 // PROBE.TXT has one line per event, the headless runner's key script in numbers:
+//   time S         first line only: DOS's clock reads S seconds since 1970 throughout
 //   w CODE...      at the next wait for a key with none to read
 //   +N CODE...     N ticks after the previous line took effect
 //   +N s           N ticks after the previous line: write STOP.RAW and end
@@ -30,15 +34,24 @@ struct probe_line {
     std::uint8_t count;
 };
 
-probe_line lines[32];
+probe_line lines[128];
 int line_count = 0;
 int next_line = 0;
 std::uint16_t last_effect = 0;
+
+bool clock_set = false;
+std::int32_t clock_seconds = 0;
 
 std::uint8_t queue[32];
 int queue_head = 0;
 int queue_tail = 0;
 int waits = 0;
+
+// The game steps since the last wait for a key, and how they kept to the ticks.
+std::uint16_t steps = 0;
+std::uint16_t first_step_tick = 0;
+std::uint16_t last_step_tick = 0;
+std::uint16_t late_steps = 0;
 
 std::uint16_t data_segment() {
     std::uint16_t ds;
@@ -68,7 +81,13 @@ std::uint16_t number(const char*& p) {
 }
 
 void parse(const char* p) {
-    while (*p && line_count < 32) {
+    if (p[0] == 't' && p[1] == 'i' && p[2] == 'm' && p[3] == 'e' && p[4] == ' ') {
+        p += 5;
+        clock_set = true;
+        while (*p >= '0' && *p <= '9') clock_seconds = clock_seconds * 10 + (*p++ - '0');
+        while (*p && *p != '\n') ++p;
+    }
+    while (*p && line_count < 128) {
         probe_line& line = lines[line_count];
         line = probe_line{};
         while (*p == ' ' || *p == '\r' || *p == '\n') ++p;
@@ -105,7 +124,19 @@ void apply(const probe_line& line, std::uint16_t ticks) {
     ++next_line;
 }
 
-void stop() {
+void write_steps(std::uint16_t ticks) {
+    char line[48];
+    const int length =
+        crt_snprintf(line, sizeof line, "%d %d %d %d\n", steps,
+                     static_cast<std::uint16_t>(ticks - first_step_tick), late_steps, ticks);
+    if (crt_file* f = crt_fopen("STEPS.TXT", "wb")) {
+        crt_fwrite(line, 1, static_cast<std::size_t>(length), f);
+        crt_fclose(f);
+    }
+}
+
+void stop(std::uint16_t ticks) {
+    write_steps(ticks);
     write_file("STOP.RAW", bios_frame_memory(), 64000);
     bios_set_video_mode(video_mode_text);
     crt_exit(0);
@@ -115,6 +146,14 @@ void stop() {
 
 void probe_start() {
     write_file("FONT.BIN", bios_font_table(), 1024);
+    static char text[4096];
+    const std::int16_t fd = dos_open_read("PROBE.TXT");
+    if (fd >= 0) {
+        const std::int16_t n = dos_read(fd, text, sizeof text - 1);
+        dos_close(fd);
+        text[n > 0 ? n : 0] = '\0';
+        parse(text);
+    }
     char line[16];
     int length = crt_snprintf(line, sizeof line, "%ld\n", static_cast<long>(crt_time()));
     if (crt_file* f = crt_fopen("TIME.TXT", "wb")) {
@@ -127,25 +166,20 @@ void probe_start() {
         crt_fwrite(line, 1, static_cast<std::size_t>(length), f);
         crt_fclose(f);
     }
-    static char text[1024];
-    const std::int16_t fd = dos_open_read("PROBE.TXT");
-    if (fd < 0) return;
-    const std::int16_t n = dos_read(fd, text, sizeof text - 1);
-    dos_close(fd);
-    text[n > 0 ? n : 0] = '\0';
-    parse(text);
 }
 
 void probe_poll(std::uint16_t ticks) {
     while (next_line < line_count) {
         const probe_line& line = lines[next_line];
         if (line.at_wait || static_cast<std::uint16_t>(ticks - last_effect) < line.after) break;
-        if (line.stop) stop();
+        if (line.stop) stop(ticks);
         apply(line, ticks);
     }
 }
 
 bool probe_wait_for_key(std::uint16_t ticks) {
+    steps = 0;
+    late_steps = 0;
     char name[16];
     crt_snprintf(name, sizeof name, "WAIT%d.RAW", waits++);
     write_file(name, bios_frame_memory(), 64000);
@@ -171,4 +205,18 @@ std::uint8_t probe_read_key() {
     const std::uint8_t code = queue[queue_head];
     queue_head = (queue_head + 1) % 32;
     return code;
+}
+
+void probe_step(std::uint16_t ticks) {
+    if (steps == 0)
+        first_step_tick = ticks;
+    else if (ticks != static_cast<std::uint16_t>(last_step_tick + 1))
+        ++late_steps;
+    last_step_tick = ticks;
+    ++steps;
+}
+
+bool probe_clock(std::int32_t& seconds) {
+    seconds = clock_seconds;
+    return clock_set;
 }

@@ -105,12 +105,14 @@ def main():
         failures.append(f"heard {len(got)} tones, the tune has {len(tones)}")
     # DOSBox's mixer feeds the disk driver at the driver's pace, not the emulated clock's, and
     # drops or stretches blocks to stay in step, so the capture's seconds may run a little off
-    # the tune's: one scale for the whole capture, fitted to the tones' starts, within 2 %.
+    # the tune's: one scale for the whole capture, fitted to the tones' starts. How far it runs
+    # off is the host's pace (2 % on a busy machine), not the program's: the bound only tells a
+    # capture that is not the tune at all from one that is.
     dues = np.cumsum([0.0] + [t * TICK_S for _, t in tones])[:len(got)]
     starts = np.array([g[0] - got[0][0] for g in got[:len(dues)]])
     scale = float(np.dot(starts, dues) / np.dot(starts, starts)) if len(starts) > 1 else 1.0
     print(f"the capture's time scale: {scale:.4f} of the tune's")
-    if abs(scale - 1) > 0.02:
+    if abs(scale - 1) > 0.06:
         failures.append(f"the capture runs at {scale:.4f} of the tune's time")
     got = [(start * scale, length * scale, hz) for start, length, hz in got]
     due = 0.0

@@ -1,11 +1,11 @@
 // The window's machine clock: held while paused, carrying on from the same moment after, and
 // blind to the time the process was stopped.
+#include "host/pause_clock.h"
+
 #include <gtest/gtest.h>
 #include <time.h>
 
 #include <csignal>
-
-#include "host/pause_clock.h"
 
 namespace {
 

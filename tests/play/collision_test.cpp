@@ -104,6 +104,54 @@ TEST_F(colliding, the_hit_that_takes_the_last_life_stops_the_test_at_that_enemy)
     EXPECT_GT(count(large_colour), 0);
 }
 
+// The rule read pixel by pixel: some opaque pixel of the enemy lies on an opaque pixel of the
+// player, with positions in 16-bit arithmetic.
+bool touches_by_rule(const enemy& e) {
+    const enemy_kind k = kind_of(e.size);
+    for (int dy = 0; dy < k.h; ++dy)
+        for (int dx = 0; dx < k.w; ++dx) {
+            const auto sx = static_cast<std::int16_t>(e.x + dx);
+            const auto sy = static_cast<std::int16_t>(e.y + dy);
+            if (sx < player_x || sx >= player_x + 14 || sy < 185 || sy >= 199) continue;
+            if (k.sprite[dy * k.w + dx] != 0 && sprite_data[(sy - 185) * 14 + (sx - player_x)] != 0)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(colliding, every_position_around_the_player_hits_as_the_pixels_say) {
+    // Sparse sprites, so that near misses and single-pixel touches are common.
+    const auto speckle = [](std::uint8_t* data, int count, int step, std::uint8_t colour) {
+        for (int i = 0; i < count; ++i) data[i] = i % step == 0 ? colour : 0;
+    };
+    const struct {
+        std::int16_t player, x_from, x_to;
+    } lines[] = {{220, 190, 240},
+                 {160, 130, 180},
+                 {300, 270, 320},
+                 // Positions that wrap past 32767 onto a player at the far end of the range.
+                 {-32765, 32740, 32767}};
+    int hits = 0;
+    for (const auto& line : lines)
+        for (std::int16_t size = 1; size <= 3; ++size)
+            for (int x = line.x_from; x <= line.x_to; ++x)
+                for (int y = 120; y <= 200; y += 3) {
+                    SetUp();
+                    speckle(sprite_data, 14 * 14, 5, player_colour);
+                    speckle(compy_sprite_data, compy_w * compy_h, 4, small_colour);
+                    speckle(medium_enemy_data, medium_w * medium_h, 7, medium_colour);
+                    speckle(large_enemy_data, large_w * large_h, 11, large_colour);
+                    player_x = line.player;
+                    put(0, x, y, size);
+                    const bool expected = touches_by_rule(enemies[0]);
+                    hits += expected;
+                    EXPECT_FALSE(check_collision());
+                    ASSERT_EQ(lives, expected ? 2 : 3) << "size " << size << " at " << x << ", "
+                                                       << y << ", player at " << line.player;
+                }
+    EXPECT_GT(hits, 100);
+}
+
 // Slot 0 leaves the field for 250 points (9800 + 250 reaches 10000); slot 1 hits the player.
 TEST_F(colliding,
        after_a_hit_the_step_grants_the_extra_life_and_redraws_the_player_unless_it_was_the_last) {

@@ -3,6 +3,7 @@
 // are either absent or the whole file, never empty nor cut short.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -37,9 +38,14 @@ protected:
     int install(const std::string& strace_options) {
         remove_tree(disk);
         fs::create_directories(disk);
+        // LeakSanitizer cannot run under a tracer and fails the run, so a sanitizer build's
+        // installer is traced without it.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asan_options = std::string(asan ? asan : "") + ":detect_leaks=0";
         return run_command("strace -qq -o /dev/null -E DOS_DRIVE_A=" + quoted(floppy) +
-                           " -E DOS_DRIVE_C=" + quoted(disk) + " " + strace_options + " " +
-                           ZANTOR_SETUP + " >/dev/null 2>&1");
+                           " -E DOS_DRIVE_C=" + quoted(disk) +
+                           " -E ASAN_OPTIONS=" + quoted(fs::path(asan_options)) + " " +
+                           strace_options + " " + ZANTOR_SETUP + " >/dev/null 2>&1");
     }
 
     // Each system call the installer makes and how many times, as strace counts them.
