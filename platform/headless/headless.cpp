@@ -43,6 +43,8 @@ std::uint64_t last_effect = 0;
 
 std::string screen_png;
 std::string screen_raw;
+output_file trace_out;  // --trace and --sound, written as the run goes
+output_file sound_out;
 
 std::uint64_t due_tick(const script_line& line) {
     return line.when == script_when::after_previous ? last_effect + line.ticks : line.ticks;
@@ -79,6 +81,10 @@ void report_output_failure(const std::string& path, const std::string& why) {
 }
 
 void write_outputs() {
+    // The trace and the sound log were closed as the program ended.
+    for (const output_file* out : {&trace_out, &sound_out})
+        if (!out->error.empty()) report_output_failure(out->path, out->error);
+    if (video_failed()) output_failed = true;  // the exporter has said why
     const std::uint8_t* frame = bios_frame_memory();
     std::string why;
     if (!screen_png.empty() && !write_png_indexed(screen_png.c_str(), frame, 320, 200, &why))
@@ -108,10 +114,9 @@ void write_outputs() {
     std::exit(2);
 }
 
-std::FILE* open_output(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) usage_error("cannot write " + path);
-    return f;
+output_file* open_output(const char* path, output_file& out) {
+    if (!output_open(path, out)) usage_error("cannot write " + out.path + ": " + out.error);
+    return &out;
 }
 
 // Digits only, as in a key script: no sign, no spaces, no more digits than a count can hold.
@@ -176,6 +181,7 @@ void headless_advance_clock(std::uint64_t ticks) {
 }
 
 void platform_start(int argc, char** argv) {
+    file_out_clean_on_signals();
     std::string dir;
     std::string keys;
     bool time_given = false;
@@ -201,9 +207,9 @@ void platform_start(int argc, char** argv) {
         else if (option == "--screen-raw")
             screen_raw = value();
         else if (option == "--trace")
-            trace_attach(open_output(value()));
+            trace_attach(open_output(value(), trace_out));
         else if (option == "--sound")
-            sound_log_attach(open_output(value()));
+            sound_log_attach(open_output(value(), sound_out));
         else if (option == "--font")
             read_font(value());
         else if (std::string error; video_option(option)) {

@@ -14,13 +14,20 @@ unsigned reasons = 0;
 
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t stop_asked = 0;
+// A SIGTSTP not yet acted on; a SIGCONT that comes before the stop is made cancels it (`fg`
+// straight after Ctrl+Z), as the process then never stopped.
+volatile std::sig_atomic_t stop_wanted = 0;
 
 void on_continue(int) {
-    continued = 1;
+    if (stop_wanted)
+        stop_wanted = 0;
+    else
+        continued = 1;
 }
 
 void on_stop(int) {
     stop_asked = 1;
+    stop_wanted = 1;
 }
 
 }  // namespace
@@ -92,5 +99,9 @@ bool pause_stop_asked() {
 }
 
 void pause_stop_now() {
-    std::raise(SIGSTOP);
+    // A continue that came after the request cancelled it: stopping now would be for good.
+    // The stop is a SIGSTOP, which stops the process whatever its process group (a SIGTSTP
+    // is dropped in one that no shell could continue).
+    if (stop_wanted) std::raise(SIGSTOP);
+    stop_wanted = 0;
 }

@@ -36,5 +36,5 @@ bool pause_set(pause_reason reason, bool on);
 // SIGTSTP has come since the last call: the backend pauses, then stops the process for real.
 bool pause_stop_asked();
 
-// Stops the process until SIGCONT.
+// Stops the process until SIGCONT; returns at once when a SIGCONT has come since the SIGTSTP.
 void pause_stop_now();

@@ -6,10 +6,37 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// The temporaries being written, in storage a signal handler may read.
+constexpr int most_open = 4;
+char open_names[most_open][PATH_MAX];
+volatile std::sig_atomic_t name_held[most_open] = {};
+
+void hold_name(const std::string& temporary) {
+    for (int i = 0; i < most_open; ++i)
+        if (!name_held[i] && temporary.size() < PATH_MAX) {
+            std::memcpy(open_names[i], temporary.c_str(), temporary.size() + 1);
+            name_held[i] = 1;
+            return;
+        }
+}
+
+void release_name(const std::string& temporary) {
+    for (int i = 0; i < most_open; ++i)
+        if (name_held[i] && temporary == open_names[i]) name_held[i] = 0;
+}
+
+void on_signal(int signal) {
+    for (int i = 0; i < most_open; ++i)
+        if (name_held[i]) unlink(open_names[i]);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 
 bool fail(std::string& error, const char* why) {
     error = why;
@@ -23,6 +50,7 @@ int create_temporary(const std::string& path, std::string& temporary) {
         temporary = path + "." + std::to_string(getpid()) + "-" + std::to_string(n) + ".part";
         const int fd =
             open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) hold_name(temporary);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -66,6 +94,7 @@ bool file_out_open(const char* path, file_out& out, std::string& error) {
         const int why = errno;
         close(fd);
         if (!out.temporary.empty()) unlink(out.temporary.c_str());
+        release_name(out.temporary);
         out.temporary.clear();
         return fail(error, std::strerror(why));
     }
@@ -82,6 +111,7 @@ bool file_out_close(file_out& out, bool ok, std::string& error) {
     out.f = nullptr;
     if (ok && !out.temporary.empty()) {
         if (std::rename(out.temporary.c_str(), out.path.c_str()) == 0) {
+            release_name(out.temporary);
             out.temporary.clear();
         } else {
             ok = false;
@@ -91,9 +121,14 @@ bool file_out_close(file_out& out, bool ok, std::string& error) {
     if (!ok) {
         error = why ? std::strerror(why) : "the write failed";
         if (!out.temporary.empty()) unlink(out.temporary.c_str());
+        release_name(out.temporary);
         out.temporary.clear();
     }
     return ok;
+}
+
+void file_out_clean_on_signals() {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, on_signal);
 }
 
 bool file_out_write(const char* path, const void* bytes, std::size_t size, std::string& error) {

@@ -22,5 +22,9 @@ bool file_out_open(const char* path, file_out& out, std::string& error);
 // place under its name. Otherwise removes the temporary, never `path` itself, and says why.
 bool file_out_close(file_out& out, bool ok, std::string& error);
 
+// From now on SIGTERM, SIGINT and SIGHUP remove the temporaries still being written, then end
+// the program as the signal would have: a run killed so leaves nothing of its own behind.
+void file_out_clean_on_signals();
+
 // The whole of `size` bytes as the file `path`, through file_out_open and file_out_close.
 bool file_out_write(const char* path, const void* bytes, std::size_t size, std::string& error);

@@ -1,24 +1,32 @@
 #include "instruments/recorder.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "instruments/output_file.h"
 #include "instruments/script.h"
 #include "pc/observer.h"
 
 namespace {
 
-std::FILE* record = nullptr;
+output_file record;
 std::string text;
 std::uint64_t polled_tick = 0;  // the clock at the latest poll
 std::string keys;               // the keys that went in at that poll, as KEY words
 
+// Said once; the game plays on, and the script so far stays in memory.
+void record_failed() {
+    std::fprintf(stderr, "zantor: cannot write %s: %s; the session is no longer recorded\n",
+                 record.path.c_str(), record.error.c_str());
+}
+
 void record_line(const std::string& line) {
     text += line + "\n";
-    if (!record) return;
-    std::fputs(line.c_str(), record);
-    std::fputc('\n', record);
+    if (!record.f) return;
+    if (!output_wrote(record, std::fputs(line.c_str(), record.f)) ||
+        !output_wrote(record, std::fputc('\n', record.f))) {
+        output_close(record);
+        record_failed();
+    }
 }
 
 void flush_keys() {
@@ -39,8 +47,7 @@ void record_key_entered(std::uint8_t ascii, std::uint8_t scan) {
 
 void record_ended(std::uint64_t, bool) {
     flush_keys();
-    if (record) std::fclose(record);
-    record = nullptr;
+    if (record.f && !output_close(record)) record_failed();
 }
 
 const pc_observer* recorder_observer() {
@@ -55,13 +62,12 @@ const pc_observer* recorder_observer() {
 
 bool recorder_attach(const char* path, std::int64_t start_seconds) {
     if (path) {
-        record = std::fopen(path, "w");
-        if (!record) {
-            std::fprintf(stderr, "zantor: cannot write %s: %s\n", path, std::strerror(errno));
+        if (!output_open(path, record)) {
+            std::fprintf(stderr, "zantor: cannot write %s: %s\n", path, record.error.c_str());
             return false;
         }
         // A line at a time: a tick's keys are one line, so a crash loses at most the last tick.
-        std::setvbuf(record, nullptr, _IOLBF, 0);
+        std::setvbuf(record.f, nullptr, _IOLBF, 0);
     }
     record_line("time " + std::to_string(start_seconds));
     observer_attach(recorder_observer());

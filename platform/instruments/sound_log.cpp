@@ -5,17 +5,18 @@
 
 namespace {
 
-std::FILE* sound_file = nullptr;
+output_file* sound_file = nullptr;
 
 void log_speaker_changed(const speaker_state& state, std::uint64_t) {
-    std::fprintf(sound_file, "{\"tick\":%llu,\"on\":%s,\"divisor\":%u}\n",
-                 static_cast<unsigned long long>(pc_ticks_delivered()), state.on ? "true" : "false",
-                 static_cast<unsigned>(state.divisor));
+    if (!sound_file->error.empty()) return;  // one failed write loses the rest
+    output_wrote(*sound_file,
+                 std::fprintf(sound_file->f, "{\"tick\":%llu,\"on\":%s,\"divisor\":%u}\n",
+                              static_cast<unsigned long long>(pc_ticks_delivered()),
+                              state.on ? "true" : "false", static_cast<unsigned>(state.divisor)));
 }
 
 void log_ended(std::uint64_t, bool) {
-    std::fclose(sound_file);
-    sound_file = nullptr;
+    output_close(*sound_file);
 }
 
 const pc_observer* sound_observer() {
@@ -27,7 +28,7 @@ const pc_observer* sound_observer() {
 
 }  // namespace
 
-void sound_log_attach(std::FILE* file) {
+void sound_log_attach(output_file* file) {
     sound_file = file;
     observer_attach(sound_observer());
 }

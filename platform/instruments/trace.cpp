@@ -11,20 +11,22 @@ __attribute__((weak)) void headless_describe_game(std::string& out) {
 
 namespace {
 
-std::FILE* trace_file = nullptr;
+output_file* trace_file = nullptr;
 
 void trace_frame_copied(const std::uint8_t* frame) {
+    if (!trace_file->error.empty()) return;  // one failed write loses the rest
     std::string state;
     headless_describe_game(state);
     const auto crc = crc32(0L, frame, 64000);
-    std::fprintf(trace_file, "{\"tick\":%llu%s%s,\"frame\":\"%08lx\"}\n",
-                 static_cast<unsigned long long>(pc_ticks_delivered()), state.empty() ? "" : ",",
-                 state.c_str(), static_cast<unsigned long>(crc));
+    output_wrote(
+        *trace_file,
+        std::fprintf(trace_file->f, "{\"tick\":%llu%s%s,\"frame\":\"%08lx\"}\n",
+                     static_cast<unsigned long long>(pc_ticks_delivered()),
+                     state.empty() ? "" : ",", state.c_str(), static_cast<unsigned long>(crc)));
 }
 
 void trace_ended(std::uint64_t, bool) {
-    std::fclose(trace_file);
-    trace_file = nullptr;
+    output_close(*trace_file);
 }
 
 const pc_observer* trace_observer() {
@@ -36,7 +38,7 @@ const pc_observer* trace_observer() {
 
 }  // namespace
 
-void trace_attach(std::FILE* file) {
+void trace_attach(output_file* file) {
     trace_file = file;
     observer_attach(trace_observer());
 }

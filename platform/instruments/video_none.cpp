@@ -18,3 +18,7 @@ bool video_set_option(const std::string& option, const char*, std::string& error
 bool video_begin(std::string&) {
     return true;
 }
+
+bool video_failed() {
+    return false;
+}

@@ -8,15 +8,18 @@ extern "C" {
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "audio/speaker_synth.h"
+#include "image/file_out.h"
 #include "instruments/script.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
@@ -44,6 +47,8 @@ video_settings settings;
 bool active = false;
 bool failed = false;
 
+// The file is written into a temporary beside its name, which it takes only once finished.
+file_out file;
 AVFormatContext* out = nullptr;
 AVCodecContext* video = nullptr;
 AVCodecContext* audio = nullptr;
@@ -207,6 +212,58 @@ const AVCodec* pick_encoder(const std::string& name, AVCodecID id, const char* k
     return codec;
 }
 
+// FFmpeg writes and seeks through these, into `file`. Unbuffered, since FFmpeg buffers: a
+// write that fails (a full disk) fails at once.
+int write_bytes(void*, std::uint8_t* bytes, int size) {
+    if (std::fwrite(bytes, 1, static_cast<std::size_t>(size), file.f) !=
+        static_cast<std::size_t>(size))
+        return AVERROR(errno ? errno : EIO);
+    return size;
+}
+
+std::int64_t seek_bytes(void*, std::int64_t offset, int whence) {
+    if (whence & AVSEEK_SIZE) {
+        struct stat st;
+        return fstat(fileno(file.f), &st) == 0 ? st.st_size : AVERROR(errno);
+    }
+    if (fseeko(file.f, offset, whence & ~AVSEEK_FORCE) != 0) return AVERROR(errno);
+    return ftello(file.f);
+}
+
+bool open_file(std::string& error) {
+    if (!file_out_open(settings.path.c_str(), file, error)) return false;
+    std::setvbuf(file.f, nullptr, _IONBF, 0);
+    constexpr int buffer_size = 1 << 16;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(buffer_size));
+    out->pb = buffer ? avio_alloc_context(buffer, buffer_size, 1, nullptr, nullptr, write_bytes,
+                                          seek_bytes)
+                     : nullptr;
+    if (!out->pb) {
+        av_free(buffer);
+        file_out_close(file, false, error);
+        error = "out of memory";
+        return false;
+    }
+    // A device or a FIFO, written straight, cannot seek back to finish a file.
+    struct stat st;
+    out->pb->seekable =
+        fstat(fileno(file.f), &st) == 0 && S_ISREG(st.st_mode) ? AVIO_SEEKABLE_NORMAL : 0;
+    out->flags |= AVFMT_FLAG_CUSTOM_IO;
+    return true;
+}
+
+// Ends the writing: the temporary takes the file's name when `ok`, and is removed otherwise.
+bool close_file(bool ok, std::string& error) {
+    if (out->pb) {
+        avio_flush(out->pb);
+        if (out->pb->error < 0) ok = false;
+        av_freep(&out->pb->buffer);
+        avio_context_free(&out->pb);
+    }
+    if (!file.f) return ok;
+    return file_out_close(file, ok, error) && ok;
+}
+
 bool open_video(std::string& error) {
     const AVCodec* codec =
         pick_encoder(settings.video_codec, out->oformat->video_codec, "video", error);
@@ -354,6 +411,10 @@ bool open_audio(std::string& error) {
 
 }  // namespace
 
+bool video_failed() {
+    return failed;
+}
+
 bool video_option(const std::string& option) {
     return option == "--video" || option == "--video-size" || option == "--video-codec" ||
            option == "--video-audio-codec";
@@ -415,15 +476,14 @@ bool video_begin(std::string& error) {
         error = "--video " + settings.path + ": " + error;
         return false;
     }
-    if (!(out->oformat->flags & AVFMT_NOFILE)) {
-        r = avio_open(&out->pb, settings.path.c_str(), AVIO_FLAG_WRITE);
-        if (r < 0) {
-            error = "cannot write " + settings.path + ": " + av_error(r);
-            return false;
-        }
+    if (!(out->oformat->flags & AVFMT_NOFILE) && !open_file(error)) {
+        error = "cannot write " + settings.path + ": " + error;
+        return false;
     }
     r = avformat_write_header(out, nullptr);
     if (r < 0) {
+        std::string ignored;
+        close_file(false, ignored);  // nothing of this run's is left, and nothing else touched
         error = "--video " + settings.path + ": " + av_error(r);
         return false;
     }
@@ -470,7 +530,8 @@ void video_ended(std::uint64_t now, bool with_now) {
         const int r = av_write_trailer(out);
         if (r < 0) fail_run("cannot finish: " + av_error(r));
     }
-    if (!(out->oformat->flags & AVFMT_NOFILE)) avio_closep(&out->pb);
+    if (std::string why; !close_file(!failed, why) && !failed)
+        fail_run("cannot write: " + (why.empty() ? std::string("the write failed") : why));
     report(end, true);
     sws_freeContext(to_encoder);
     swr_free(&to_samples);

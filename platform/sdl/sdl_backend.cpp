@@ -124,11 +124,16 @@ void backend_speaker_changed(const speaker_state& state) {
 }
 
 void backend_exit(int status) {
+    sdl_events_ending();
     sdl_pad_close();
     sdl_audio_close();
     observe_ended(backend_clock_ticks(), true);
-    sdl_video_close();
-    sdl_x11_close();
-    SDL_Quit();
+    // A window someone else destroyed is left as it is, and with it SDL's video, whose end
+    // would destroy it again; the connection to the display closes with the process.
+    if (sdl_x11_window_kept()) {
+        sdl_video_close();
+        sdl_x11_close();
+        SDL_Quit();
+    }
     std::exit(status);
 }

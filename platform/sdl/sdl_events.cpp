@@ -20,10 +20,15 @@
 namespace {
 
 volatile std::sig_atomic_t signal_seen = 0;
+volatile std::sig_atomic_t ending = 0;
 bool quit_asked = false;  // the program has been asked to end, paused or not
 
-void on_signal(int) {
+void on_signal(int signal) {
     signal_seen = 1;
+    if (ending) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
 }
 
 void ask_quit() {
@@ -78,6 +83,10 @@ void sdl_events_start() {
 
 bool sdl_signal_seen() {
     return signal_seen != 0;
+}
+
+void sdl_events_ending() {
+    ending = 1;
 }
 
 void sdl_handle_event(const SDL_Event& e) {

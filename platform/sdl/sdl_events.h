@@ -9,6 +9,10 @@ void sdl_events_start();
 // A signal has come that the next poll answers.
 bool sdl_signal_seen();
 
+// The program is ending: a signal from now on ends it at once, as it would have by default, in
+// case the end is held up by what it waits for (the display).
+void sdl_events_ending();
+
 void sdl_handle_event(const SDL_Event& e);
 
 // At a poll: the events and signals that came, the picture brought up to date, and while the

@@ -58,8 +58,18 @@ bool sdl_x11_window_gone() {
     return gone;
 }
 
+bool sdl_x11_window_kept() {
+    if (!on_x11) return true;
+    // Errors for the requests still on their way come now rather than in the middle of SDL's
+    // shutdown; then a last look tells whether the window is still there (a failed look is a
+    // BadWindow, which on_error takes as the window gone).
+    XSync(our_display, False);
+    XWindowAttributes attributes;
+    if (!gone && !XGetWindowAttributes(our_display, our_window, &attributes)) gone = true;
+    return !gone;
+}
+
 void sdl_x11_close() {
-    // Errors for the requests still on their way, the window's destruction among them, come
-    // now rather than in the middle of SDL's shutdown.
+    // The window's destruction among them.
     if (on_x11) XSync(our_display, False);
 }

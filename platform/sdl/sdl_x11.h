@@ -16,5 +16,10 @@ void sdl_x11_watch(SDL_Window* window);
 bool sdl_x11_window_gone(const SDL_Event& e);
 bool sdl_x11_window_gone();
 
+// The window is still there to be destroyed. SDL cannot destroy one that is gone: it hides
+// the window first and, its look at a window that is gone failing, may wait for ever for the
+// news that it was hidden (as it did under a window manager, `xdotool windowclose`).
+bool sdl_x11_window_kept();
+
 // Takes in the answers to the last requests, after the window is destroyed.
 void sdl_x11_close();

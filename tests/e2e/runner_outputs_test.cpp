@@ -1,5 +1,6 @@
-// The runner's screens as files: one that cannot be written is reported with a status of 1,
-// and nothing that was at its name before is removed or cut short.
+// The runner's outputs as files: a screen that cannot be written is reported with a status of
+// 1, and nothing that was at its name before is removed or cut short; a trace or sound log
+// that cannot be written whole is reported with a status of 1 too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -125,6 +126,37 @@ TEST_F(runner_outputs, what_cannot_take_a_screen_is_reported_and_left_as_it_was)
         EXPECT_EQ(fs::symlink_status(c.path).type(), before);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
+TEST_F(runner_outputs, a_trace_or_sound_log_on_a_full_disk_is_reported) {
+    // /dev/full takes the file's opening and fails every write, as a full disk does. The few
+    // lines of 5 ticks fail only as the file is closed; a longer run, while it goes.
+    for (const char* ticks : {"5", "2000"}) {
+        for (const char* option : {"--trace", "--sound"}) {
+            SCOPED_TRACE(std::string(option) + " for " + ticks + " ticks");
+            std::ofstream(dir / "play.keys") << "wait Enter Enter\n";
+            const auto r = run_runner("", std::string(option) + " /dev/full --ticks " + ticks +
+                                              " --keys '" + (dir / "play.keys").string() + "'");
+            EXPECT_EQ(r.status, 1) << r.text;
+            EXPECT_NE(
+                r.text.find("zantor-headless: cannot write /dev/full: No space left on device"),
+                std::string::npos)
+                << r.text;
+        }
+    }
+}
+
+TEST_F(runner_outputs, a_trace_or_sound_log_into_a_fifo_nobody_reads_is_refused_at_once) {
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    for (const char* option : {"--trace", "--sound"}) {
+        SCOPED_TRACE(option);
+        const auto r = run_runner("", std::string(option) + " '" + fifo.string() + "'");
+        EXPECT_EQ(r.status, 2) << r.text;
+        EXPECT_NE(r.text.find("cannot write " + fifo.string() + ": a FIFO that nobody reads"),
+                  std::string::npos)
+            << r.text;
+    }
 }
 
 }  // namespace

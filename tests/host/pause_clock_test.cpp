@@ -81,4 +81,17 @@ TEST_F(PauseClock, CtrlZIsTakenAsARequestToPauseThenStop) {
     EXPECT_FALSE(pause_stop_asked());
 }
 
+TEST_F(PauseClock, AContinueBeforeTheStopIsMadeCancelsItAndLeavesTheClockWhole) {
+    // `fg` straight after Ctrl+Z: the continue comes before the program has acted on the stop.
+    const std::uint64_t excluded = pause_excluded_ns();
+    std::raise(SIGTSTP);
+    sleep_ms(20);
+    std::raise(SIGCONT);
+    ASSERT_TRUE(pause_stop_asked());
+    pause_stop_now();  // were the stop still made, the test would stay stopped for good
+    // The process never stopped: none of its time is left out.
+    pause_clock_ns();
+    EXPECT_EQ(pause_excluded_ns(), excluded);
+}
+
 }  // namespace

@@ -91,4 +91,44 @@ for bad in "--video $WORK/x.nosuchformat" "--video $WORK/y.mp4 --video-size 100x
   run --ticks 5 $bad >/dev/null 2>"$WORK/bad.err" || status=$?
   [ "$status" = 2 ] && grep -q zantor-headless "$WORK/bad.err" || fail "$bad gave status $status"
 done
+
+# ---- Never a partial video under its name ------------------------------------------------
+# only FOLDER NAME...: the folder holds exactly these files.
+only() {
+  local folder=$1
+  shift
+  [ "$(cd "$folder" && ls -A | tr '\n' ' ')" = "$* " ] || fail "$folder holds: $(ls -A "$folder")"
+}
+mkdir "$WORK/out"
+# A video that fails at its start leaves the file that was there as it was.
+echo old >"$WORK/out/keep.mp4"
+status=0
+run --ticks 5 --video "$WORK/out/keep.mp4" --video-audio-codec pcm_s16le >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || fail "a video refused at its start gave status $status"
+[ "$(cat "$WORK/out/keep.mp4")" = old ] || fail "a video refused at its start changed the file there"
+only "$WORK/out" keep.mp4
+# A full disk (a file may grow to 200 KB only: EFBIG, as ENOSPC): said, status 1, nothing left.
+status=0
+(trap '' XFSZ && ulimit -f 200 && run --ticks 2000 --video "$WORK/out/full.mp4") >/dev/null \
+  2>"$WORK/full.err" || status=$?
+[ "$status" = 1 ] || fail "a video onto a full disk gave status $status: $(cat "$WORK/full.err")"
+grep -q "zantor-headless: video $WORK/out/full.mp4: cannot write: File too large" "$WORK/full.err" ||
+  fail "a video onto a full disk said: $(cat "$WORK/full.err")"
+only "$WORK/out" keep.mp4
+# Killed while it is written: SIGTERM leaves nothing; SIGKILL at most the temporary beside it.
+printf '100000 Esc\n' >"$WORK/long.keys" # the title menu for an hour and a half
+for signal in TERM KILL; do
+  "$BUILD/zantor-headless" --dir "$BUILD/run" --keys "$WORK/long.keys" \
+    --video "$WORK/out/killed.mp4" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do
+    [ -n "$(find "$WORK/out" -name 'killed.mp4.*.part' -size +10k)" ] && break
+    sleep 0.05
+  done
+  kill -s $signal $pid
+  wait $pid 2>/dev/null || true
+  [ ! -e "$WORK/out/killed.mp4" ] || fail "SIG$signal mid-export left killed.mp4"
+  [ $signal = TERM ] && only "$WORK/out" keep.mp4
+  find "$WORK/out" -name 'killed.mp4.*.part' -delete
+done
 echo PASS

@@ -3,7 +3,8 @@
 # folder as two PNGs, and a second press a second pair, while the game never sees the key; a
 # session recorded with ZANTOR_RECORD replays in the headless runner step for step, to the same
 # last picture, with each key at the tick it went into the keyboard buffer; without ZANTOR_TIME
-# it starts with the clock of its start, and a game killed outright leaves it whole.
+# it starts with the clock of its start, and a game killed outright leaves it whole; one that
+# cannot be written is said once and the game plays on.
 source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
 CHECK=(/usr/bin/python3 "$SOURCE/tests/instruments/capture_check.py")
 
@@ -98,5 +99,21 @@ read -r word seconds <"$WORK/free.keys"
 grep -q '^[0-9]* Down$' "$WORK/free.keys" || fail "the killed game's recording lost its key"
 frame exit "$(cat "$WORK/free.keys")"
 shows exit
+
+# ---- A recording that cannot be written: said once on stderr, and the game plays on, to its
+# own status; a FIFO that nobody reads is said at once rather than waited for ---------------
+mkfifo "$WORK/unread.fifo"
+for record in /dev/full "$WORK/unread.fifo"; do
+  start_game ZANTOR_RECORD="$record" SDL_AUDIODRIVER=dummy HOME="$WORK/home"
+  keys Return Return Right Left
+  keys Escape
+  wait_game 5
+  [ "$GAME_STATUS" = 0 ] || fail "recording into $record, the game ended with status $GAME_STATUS"
+  [ "$(grep -c "^zantor: cannot write $record: " "$WORK/game.err")" = 1 ] ||
+    fail "recording into $record, stderr says: $(cat "$WORK/game.err")"
+  echo "recording into $record: $(cat "$WORK/game.err")"
+done
+[ -p "$WORK/unread.fifo" ] || fail "the FIFO is gone"
+
 echo "recorded:"; cat "$WORK/session.keys"
 echo "PASS"

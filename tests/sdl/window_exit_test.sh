@@ -30,13 +30,22 @@ for way in "ctrl+c" "Return Return Escape"; do
   [ "$GAME_STATUS" = 0 ] || fail "$way ended the game with status $GAME_STATUS"
 done
 
-# Another program destroys the window: as the close button, however busy the window is.
-start_game
-xdotool windowclose "$WIN"
-wait_game 5
-[ "$GAME_STATUS" = 0 ] || fail "destroying the window ended the game with status $GAME_STATUS: \
-$(cat "$WORK/game.err")"
-[ ! -s "$WORK/game.err" ] || fail "destroying the window wrote: $(cat "$WORK/game.err")"
+# Another program destroys the window: as the close button, however busy the window is,
+# with no window manager and under one (which has the window in a frame of its own). It went
+# wrong now and then, so each is tried a few times.
+closed_from_outside() {
+  local round
+  for round in 1 2 3 4 5; do
+    start_game
+    xdotool windowclose "$WIN"
+    wait_game 5
+    [ "$GAME_STATUS" = 0 ] || fail "destroying the window $1 ended the game with status \
+$GAME_STATUS: $(cat "$WORK/game.err")"
+    [ ! -s "$WORK/game.err" ] || fail "destroying the window $1 wrote: $(cat "$WORK/game.err")"
+  done
+  echo "destroying the window $1: status 0, five times"
+}
+closed_from_outside "with no window manager"
 
 # The connection to the display is broken: a failure, said in one line.
 start_game
@@ -45,6 +54,12 @@ wait_game 5
 [ "$GAME_STATUS" != 0 ] || fail "the lost display ended the game with status 0"
 [ "$(cat "$WORK/game.err")" = "zantor: lost the connection to the display" ] ||
   fail "the lost display wrote: $(cat "$WORK/game.err")"
+
+start_wm
+closed_from_outside "under a window manager"
+kill "$WM_PID"
+wait "$WM_PID" 2>/dev/null || true
+WM_PID=
 
 # No display: unset, and named but not there.
 for display in "" ":$(($(head -n1 "$WORK/display") + 1000))"; do

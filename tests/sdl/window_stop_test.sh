@@ -50,4 +50,28 @@ left_out=$(awk -v w=$((ended - started)) -v n="$(figure last_step_ns)" 'BEGIN { 
 echo "left out of the clock: $left_out s"
 awk -v l="$left_out" -v s=$((STOPPED_S + TSTP_S)) 'BEGIN { exit !(l >= s - 0.1 && l < s + 0.6) }' ||
   fail "the clock left out $left_out s, not the $((STOPPED_S + TSTP_S)) s stopped"
+
+# Ctrl+Z and `fg` in quick succession, at any spacing (the continue may come before the game
+# has acted on the stop): the game never stays stopped, and goes on a step a tick.
+start_game ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$WORK/quick.log"
+keys Return Return
+running() { [ "$(awk '{ print $3 }' "/proc/$GAME_PID/stat")" != T ]; }
+for round in 1 2 3; do
+  for spacing in 0 0.001 0.002 0.005 0.01 0.02 0.05 0.1; do
+    kill -TSTP "$GAME_PID"
+    sleep "$spacing"
+    kill -CONT "$GAME_PID"
+    sleep 0.3
+    running || fail "stopped for good by SIGTSTP and SIGCONT $spacing s apart (round $round)"
+    [ "$(xdotool getwindowname "$WIN")" = "ZANTOR" ] ||
+      fail "the title still says paused after SIGTSTP and SIGCONT $spacing s apart"
+  done
+done
+kill -TERM "$GAME_PID"
+wait_game 5
+[ "$GAME_STATUS" = 0 ] || fail "SIGTERM ended the game with status $GAME_STATUS"
+"${TOOL[@]}" steady "$WORK/quick.log" | tee "$WORK/steady"
+check most_steps_in_a_tick "== 1"
+check widest_tick_step "== 1"
+check bios_count_kept "== 1"
 echo "PASS"

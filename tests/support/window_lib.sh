@@ -102,7 +102,11 @@ wait_game() {
     sleep 0.05
     tries=$((tries - 1))
   done
-  kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not end"
+  if kill -0 "$GAME_PID" 2>/dev/null; then
+    # A game that hangs may take no signal but this one; the test ends rather than waits.
+    kill -KILL "$GAME_PID" 2>/dev/null || true
+    fail "the game did not end (killed it)"
+  fi
   GAME_STATUS=0
   wait "$GAME_PID" || GAME_STATUS=$?
   GAME_PID=

@@ -23,18 +23,27 @@ fail() {
 }
 
 # start_x [WIDTHxHEIGHT]: a virtual screen, 1024x768 unless told, with no window manager. Xvfb
-# picks a free display itself and names it on the descriptor given.
+# picks a free display itself and names it on the descriptor given. On a machine shared with
+# other servers coming and going, a display named may not answer; another server is started.
 start_x() {
-  exec 3>"$WORK/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  exec 3>&-
-  for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.05
+  local attempt
+  for attempt in 1 2 3; do
+    exec 3>"$WORK/display"
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    exec 3>&-
+    for _ in $(seq 100); do
+      [ -s "$WORK/display" ] && break
+      sleep 0.05
+    done
+    [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$WORK/display")"
+    xprop -root >/dev/null 2>&1 && return 0
+    echo "display $DISPLAY does not answer (attempt $attempt); starting another server" >&2
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
   done
-  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$WORK/display")"
+  fail "no display of Xvfb's answered: $(cat "$WORK/xvfb.log")"
 }
 
 # menu_log FILE: what the game writes to the speaker in its title menu, for 260 ticks. A key
