@@ -40,6 +40,7 @@ bench: test-deps
 	bash bench/web_bench.sh $(BUILD)
 	bash bench/sound_bench.sh $(BUILD)
 	bash bench/dos_step_bench.sh $(BUILD)
+	bash bench/windows_bench.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
@@ -69,6 +70,14 @@ dos-floppy: dos
 
 dos-play: dos-floppy
 	bash scripts/dos_play.sh $(BUILD)
+
+# make windows  build build/windows/: zantor.exe, setup.exe and zantor-VERSION-win64.zip, 64-bit
+#               Windows programs (MinGW-w64; SDL2 built once from Debian's source package)
+.PHONY: windows
+windows:
+	@bash scripts/deps.sh windows
+	@$(MAKE) --no-print-directory build
+	bash scripts/build_windows.sh $(BUILD) $(JOBS)
 
 # make web    build the page, build/web/zantor.html (Emscripten; the host build paints its sheet,
 #             quietly, so that only the page's own lines show)

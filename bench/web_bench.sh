@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The page against the window game, in one run: the size of the page, the time from loading
-# (or starting) to the first picture, and the CPU share while a game plays (all of Chromium's
-# processes for the page, headless; the window game on Xvfb with its sound to a file).
-# Usage: bash bench/web_bench.sh [BUILD_DIR] [SECONDS]   (default build, 30 seconds)
+# The page against the window game and against a minimal page, in one run: the size of the
+# page, the time from loading (or starting) to the first picture, and the CPU share while a game
+# plays (all of Chromium's processes for the page, headless; the window game on Xvfb with its
+# sound to a file). The minimal page (web_minimal.html) only puts a 320 x 200 picture on a
+# canvas 18.2 times a second with a tone sounding; it and the page are measured ROUNDS times
+# each, alternating, each in a fresh Chromium, for SECONDS each.
+# Usage: bash bench/web_bench.sh [BUILD_DIR] [SECONDS] [ROUNDS]   (default build, 15, 4)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/support/window_lib.sh" "${1:-$here/../build}" "$here/.."
-seconds=${2:-30}
+seconds=${2:-15}
+rounds=${3:-4}
 SEED=946728391 # the untouched game lasts 64 seconds
 chromium=$(command -v chromium || true)
 [ -n "$chromium" ] || fail "needs chromium (bash scripts/deps.sh test)"
@@ -16,8 +20,9 @@ if [ ! -d "$BUILD/web-test/node_modules/playwright-core" ]; then
   (cd "$BUILD/web-test" && npm install --no-audit --no-fund >/dev/null)
 fi
 
-echo "Loading the page 5 times, then playing for $seconds s in a 960 x 720 page..."
-node "$here/web_page.mjs" "$BUILD" "$chromium" "$seconds" "$SEED" 5 >"$WORK/page.txt"
+echo "Loading the page 5 times, then playing for $seconds s in a 960 x 720 page beside the" \
+  "minimal page, $rounds times each..."
+node "$here/web_page.mjs" "$BUILD" "$chromium" "$seconds" "$SEED" 5 "$rounds" >"$WORK/page.txt"
 page() { sed -n "s/^$1 //p" "$WORK/page.txt"; }
 
 echo "Playing for $seconds s in a 960 x 720 window on Xvfb..."
@@ -46,3 +51,6 @@ printf '%-34s %9s ms %9s ms\n' "first frame (goal within 150 ms)" "$(page first_
 printf '%-34s %10s %% %10s %%\n' "CPU playing, of one core (goal 5)" "$(page cpu_percent)" \
   "$window_cpu"
 printf '%-34s %12s\n' "page steps per second (18.21)" "$(page steps_per_second)"
+echo
+printf '%-34s %10s %%\n' "minimal page's CPU, of one core" "$(page minimal_cpu_percent)"
+printf '%-34s %12s\n' "page / minimal page (goal 0.8)" "$(page cpu_ratio)"

@@ -21,16 +21,9 @@ play() {
   start_game ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$WORK/$name.log" SDL_AUDIODRIVER=disk \
     SDL_DISKAUDIOFILE="$WORK/$name.raw" "$@"
   keys Return Return
-  local cpu0 t0 cpu1 t1
-  cpu0=$(cpu_ticks)
-  t0=$(date +%s%N)
-  sleep "$span"
-  cpu1=$(cpu_ticks)
-  t1=$(date +%s%N)
+  cpu_share "$span" >"$WORK/$name.cpu"
   kill -TERM "$GAME_PID"
   wait_game 5
-  awk -v c=$((cpu1 - cpu0)) -v hz="$(getconf CLK_TCK)" -v w=$((t1 - t0)) \
-    'BEGIN { printf "%.3f", 100 * c / hz / (w / 1e9) }' >"$WORK/$name.cpu"
 }
 
 start_x 1280x1024

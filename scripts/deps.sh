@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs and does not find: "build" for building and
-# playing, "deb" for making the Debian package as well, "test" for the whole test suite too.
+# playing, "deb" for making the Debian package as well, "windows" for the Windows programs
+# (make windows), "test" for the whole test suite too (which plays the Windows ones in Wine).
 # Without root it prints the apt-get command.
 set -euo pipefail
 
@@ -11,6 +12,8 @@ test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev libunicorn-
   clang libclang-rt-14-dev lintian desktop-file-utils appstream dosbox faketime g++-multilib
   pulseaudio pulseaudio-utils strace)
 deb_packages=(dpkg-dev binutils)
+# The cross compiler, dpkg-source for SDL2's source package, and Wine to run what they make.
+windows_packages=(g++-mingw-w64-x86-64 dpkg-dev xz-utils python3 wine wine64)
 
 # The page: Emscripten builds it, Chromium plays it in the tests, node and npm drive Chromium.
 test_packages+=(emscripten chromium)
@@ -18,8 +21,9 @@ test_packages+=(emscripten chromium)
 wanted=("${build_packages[@]}")
 case "${1:-build}" in
   deb) wanted+=("${deb_packages[@]}") ;;
+  windows) wanted+=("${windows_packages[@]}") ;;
   test)
-    wanted+=("${deb_packages[@]}" "${test_packages[@]}")
+    wanted+=("${deb_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}")
     # A node installed some other way stays: Debian's nodejs and npm cannot be installed over it.
     command -v node >/dev/null || wanted+=(nodejs)
     command -v npm >/dev/null || wanted+=(npm)

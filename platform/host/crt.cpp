@@ -1,4 +1,4 @@
-// The C runtime's formatted output, strings and file streams, for programs that see DOS paths.
+// The C runtime's file streams, for programs that see DOS paths, on a POSIX host.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,12 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "host/crt_file.h"
 #include "host/dos_path.h"
 #include "platform.h"
-
-struct crt_file {
-    std::FILE* f;
-};
 
 namespace {
 
@@ -33,26 +30,6 @@ void make_runnable_if_program(const char* dos_path, const std::string& host) {
 
 }  // namespace
 
-int crt_snprintf(char* buffer, std::size_t size, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, size, format, args);
-    va_end(args);
-    return n;
-}
-
-int crt_printf(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int n = std::vprintf(format, args);
-    va_end(args);
-    return n;
-}
-
-void crt_strcpy(char* dst, const char* src) {
-    std::strcpy(dst, src);
-}
-
 // A directory is not a file on DOS, though the host lets one be opened for reading.
 crt_file* crt_fopen(const char* path, const char* mode) {
     std::string host;
@@ -66,24 +43,6 @@ crt_file* crt_fopen(const char* path, const char* mode) {
     }
     if (std::strchr(mode, 'w') || std::strchr(mode, 'a')) make_runnable_if_program(path, host);
     return new crt_file{f};
-}
-
-std::size_t crt_fread(void* buffer, std::size_t size, std::size_t count, crt_file* file) {
-    return std::fread(buffer, size, count, file->f);
-}
-
-std::size_t crt_fwrite(const void* buffer, std::size_t size, std::size_t count, crt_file* file) {
-    return std::fwrite(buffer, size, count, file->f);
-}
-
-int crt_ferror(crt_file* file) {
-    return std::ferror(file->f);
-}
-
-int crt_fclose(crt_file* file) {
-    const int result = std::fclose(file->f);
-    delete file;
-    return result;
 }
 
 // O_EXCL refuses any name that is there, a dangling link included, and with O_NOFOLLOW the

@@ -1,18 +1,14 @@
-// DOS file handles and directories on the host file system. Handles are buffered host files,
-// so a program that reads one byte per request costs no system call per byte.
+// DOS file handles and directories on the host's file system, reached through host/dos_host.h.
+// Handles are buffered host files, so a program that reads one byte per request costs no system
+// call per byte.
 #include "host/dos_files.h"
-
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "host/dos_path.h"
+#include "host/dos_host.h"
 #include "platform.h"
 
 namespace {
@@ -29,16 +25,8 @@ std::FILE* file_for(std::int16_t handle) {
 const char* reporting_program = nullptr;  // dos_report_unreadable
 std::string last_reported;                // a replay opens the same file again
 
-std::int16_t unreadable(const std::string& host, int error, std::int16_t result) {
+std::int16_t unreadable(const std::string& full, int error, std::int16_t result) {
     if (!reporting_program) return result;
-    std::string full = host;
-    if (full.rfind("./", 0) == 0) full.erase(0, 2);
-    if (full[0] != '/') {
-        if (char* cwd = getcwd(nullptr, 0)) {
-            full = std::string(cwd) + "/" + full;
-            std::free(cwd);
-        }
-    }
     if (full == last_reported) return result;
     last_reported = full;
     std::fprintf(stderr, "%s: cannot read %s: %s\n", reporting_program, full.c_str(),
@@ -53,18 +41,16 @@ void dos_report_unreadable(const char* program) {
 }
 
 std::int16_t dos_open_read(const char* path) {
-    std::string host;
-    if (!dos_path_to_host(path, host)) return -3;  // path not found
-    struct stat st;
-    if (stat(host.c_str(), &st) != 0) return unreadable(host, errno, -2);  // file not found
-    if (S_ISDIR(st.st_mode)) return unreadable(host, EISDIR, -5);          // access denied
+    std::int16_t error = 0;
+    std::string tried;
+    std::FILE* f = host_open_read(path, error, tried);
+    if (!f) return tried.empty() ? error : unreadable(tried, errno, error);
     for (int i = 0; i < max_handles; ++i) {
         if (handles[i]) continue;
-        std::FILE* f = std::fopen(host.c_str(), "rb");
-        if (!f) return unreadable(host, errno, -5);
         handles[i] = f;
         return static_cast<std::int16_t>(first_handle + i);
     }
+    std::fclose(f);
     return -4;  // too many open files
 }
 
@@ -86,7 +72,5 @@ void dos_close(std::int16_t handle) {
 }
 
 bool dos_make_directory(const char* path) {
-    std::string host;
-    if (!dos_path_to_host(path, host)) return false;
-    return mkdir(host.c_str(), 0777) == 0;
+    return host_make_directory(path);
 }

@@ -6,8 +6,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+#include "host/dos_host.h"
+#include "host/dos_names.h"
 
 namespace {
 
@@ -69,23 +75,8 @@ bool dos_path_to_host(const char* dos_path, std::string& host_path) {
         if (!drive_root(rest[0], root)) return false;
         rest += 2;
     }
-    std::vector<std::string> names;
-    std::string name;
-    for (const char* p = rest;; ++p) {
-        if (*p == '\\' || *p == '/' || *p == '\0') {
-            if (name == "..") {
-                if (!names.empty()) names.pop_back();
-            } else if (!name.empty() && name != ".") {
-                names.push_back(name);
-            }
-            name.clear();
-            if (*p == '\0') break;
-        } else {
-            name += *p;
-        }
-    }
     std::string path = root;
-    for (const auto& n : names) path += "/" + match_name(path, n);
+    for (const auto& n : dos_path_names(rest)) path += "/" + match_name(path, n);
     host_path = path;
     return true;
 }
@@ -98,4 +89,33 @@ bool dos_is_program_name(const char* path) {
     }
     return dot && (strcasecmp(dot, ".EXE") == 0 || strcasecmp(dot, ".COM") == 0 ||
                    strcasecmp(dot, ".BAT") == 0);
+}
+
+std::FILE* host_open_read(const char* dos_path, std::int16_t& error, std::string& tried) {
+    std::string host;
+    tried.clear();
+    error = -3;  // path not found
+    if (!dos_path_to_host(dos_path, host)) return nullptr;
+    tried = host.rfind("./", 0) == 0 ? host.substr(2) : host;
+    if (tried[0] != '/') {
+        if (char* cwd = getcwd(nullptr, 0)) {
+            tried = std::string(cwd) + "/" + tried;
+            std::free(cwd);
+        }
+    }
+    struct stat st;
+    error = -2;  // file not found
+    if (stat(host.c_str(), &st) != 0) return nullptr;
+    error = -5;  // access denied
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    return std::fopen(host.c_str(), "rb");
+}
+
+bool host_make_directory(const char* dos_path) {
+    std::string host;
+    if (!dos_path_to_host(dos_path, host)) return false;
+    return mkdir(host.c_str(), 0777) == 0;
 }

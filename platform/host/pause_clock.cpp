@@ -18,6 +18,7 @@ volatile std::sig_atomic_t stop_asked = 0;
 // straight after Ctrl+Z), as the process then never stopped.
 volatile std::sig_atomic_t stop_wanted = 0;
 
+#ifndef _WIN32
 void on_continue(int) {
     if (stop_wanted)
         stop_wanted = 0;
@@ -29,11 +30,14 @@ void on_stop(int) {
     stop_asked = 1;
     stop_wanted = 1;
 }
+#endif
 
 }  // namespace
 
 void pause_start() {
     clock_gettime(CLOCK_MONOTONIC, &start_time);
+    // Windows stops and continues no process from a terminal: only the window pauses there.
+#ifndef _WIN32
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
@@ -41,6 +45,7 @@ void pause_start() {
     sigaction(SIGCONT, &sa, nullptr);
     sa.sa_handler = on_stop;
     sigaction(SIGTSTP, &sa, nullptr);
+#endif
 }
 
 std::uint64_t pause_wall_ns() {
@@ -99,9 +104,11 @@ bool pause_stop_asked() {
 }
 
 void pause_stop_now() {
+#ifndef _WIN32
     // A continue that came after the request cancelled it: stopping now would be for good.
     // The stop is a SIGSTOP, which stops the process whatever its process group (a SIGTSTP
     // is dropped in one that no shell could continue).
     if (stop_wanted) std::raise(SIGSTOP);
+#endif
     stop_wanted = 0;
 }

@@ -1,9 +1,5 @@
 #include "host/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -48,24 +44,7 @@ bool parse_setting(const std::string& name, const std::string& value, window_set
     return true;
 }
 
-bool make_folders(const std::string& path) {
-    for (std::size_t at = 1; at <= path.size(); ++at) {
-        if (at < path.size() && path[at] != '/') continue;
-        if (mkdir(path.substr(0, at).c_str(), 0777) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
-
 }  // namespace
-
-std::string settings_path() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    // The desktop's rule: a relative XDG_CONFIG_HOME is not a folder to use.
-    if (config && config[0] == '/') return std::string(config) + "/zantor/zantor.conf";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.config/zantor/zantor.conf";
-    return "";
-}
 
 bool settings_read(const std::string& path, window_settings& settings, std::string& error) {
     error.clear();
@@ -106,33 +85,11 @@ bool settings_read(const std::string& path, window_settings& settings, std::stri
 }
 
 bool settings_write(const std::string& path, const window_settings& s, std::string& error) {
-    const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !make_folders(path.substr(0, slash))) {
-        error = "cannot make the folder for " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    fchmod(fd, 0644);
     std::string text = "# ZANTOR's settings, written by the game as they change\n";
     text += std::string("fullscreen = ") + (s.fullscreen ? "yes" : "no") + "\n";
     if (s.width > 0 && s.height > 0)
         text += "window = " + std::to_string(s.width) + "x" + std::to_string(s.height) + "\n";
     text += "volume = " + std::to_string(s.volume) + "\n";
     text += std::string("muted = ") + (s.muted ? "yes" : "no") + "\n";
-    const auto size = static_cast<ssize_t>(text.size());
-    // No fsync: it can hold the game for as long as the disk takes to flush everything else,
-    // and a rename over the old file already leaves the old settings or the new ones.
-    const bool written = write(fd, text.data(), text.size()) == size;
-    const int write_error = errno;
-    if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(written ? errno : write_error);
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return settings_store(path, text, error);
 }

@@ -22,7 +22,8 @@ struct window_settings {
 
 constexpr int settings_max_side = 16384;
 
-// Where the file is; empty when neither XDG_CONFIG_HOME nor HOME is set.
+// Where the file is; empty when the host names no folder for settings (on POSIX neither
+// XDG_CONFIG_HOME nor HOME is set; on Windows no APPDATA). Provided by each host.
 std::string settings_path();
 
 // Reads the file into `settings` (true). False leaves `settings` as it was, with `error`
@@ -33,3 +34,9 @@ bool settings_read(const std::string& path, window_settings& settings, std::stri
 // Writes the file whole or not at all: into a new file beside it, then renamed over it, so a
 // reader (or a crash) sees the old settings or the new ones. Makes the folders it needs.
 bool settings_write(const std::string& path, const window_settings& settings, std::string& error);
+
+// ---- Provided by each host (host/settings_file.cpp on POSIX, win32/ on Windows) ----------
+
+// Puts `text` at `path` whole or not at all, making the folders it needs; false with `error`
+// saying why.
+bool settings_store(const std::string& path, const std::string& text, std::string& error);

@@ -16,6 +16,12 @@ void note(output_file& out, int why) {
 
 bool output_open(const char* path, output_file& out) {
     out = output_file{nullptr, path, {}};
+#ifdef _WIN32
+    // Windows has no FIFOs; the file is written untranslated, the same bytes as elsewhere.
+    out.f = std::fopen(path, "wb");
+    if (!out.f) out.error = std::strerror(errno);
+    return out.f != nullptr;
+#else
     // Non-blocking, so that a FIFO nobody reads says so (ENXIO) instead of holding the start.
     const int fd =
         open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
@@ -31,6 +37,7 @@ bool output_open(const char* path, output_file& out) {
         return false;
     }
     return true;
+#endif
 }
 
 bool output_wrote(output_file& out, int result) {

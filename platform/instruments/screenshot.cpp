@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "image/png_out.h"
+#ifdef _WIN32
+#include "win32/win_user_files.h"
+#endif
 
 namespace {
 
@@ -22,6 +25,7 @@ constexpr int shot_h = 200;
 constexpr int pixel_w = 5;
 constexpr int pixel_h = 6;
 
+#ifndef _WIN32
 std::string home_folder() {
     const char* home = std::getenv("HOME");
     return home && *home ? home : "/";
@@ -96,6 +100,11 @@ std::FILE* create_new(const std::string& path) {
     return f;
 }
 
+void remove_file(const std::string& path) {
+    unlink(path.c_str());
+}
+#endif
+
 }  // namespace
 
 void screenshot_save(const std::uint8_t* frame) {
@@ -135,7 +144,7 @@ void screenshot_save(const std::uint8_t* frame) {
         if (!large_file) {
             const int why = errno;
             std::fclose(small_file);
-            unlink(small.c_str());
+            remove_file(small);
             small_file = nullptr;
             errno = why;
             if (why != EEXIST) break;
@@ -156,8 +165,8 @@ void screenshot_save(const std::uint8_t* frame) {
     const bool large_ok =
         write_png_paletted(large_file, big.data(), shot_w * pixel_w, shot_h * pixel_h, 1, 1);
     if (!small_ok || !large_ok) {
-        unlink(small.c_str());
-        unlink(large.c_str());
+        remove_file(small);
+        remove_file(large);
         std::fprintf(stderr, "zantor: cannot write the screenshot %s\n", small.c_str());
         return;
     }

@@ -87,11 +87,13 @@ SDL_AudioDeviceID open_device() {
     const feed f = chosen_feed();
     // SDL asks PulseAudio for a queue of one buffer; the library under it takes a longer one
     // from its own setting when the stream is opened, and a user's own value comes first.
+#ifndef _WIN32
     if (f.server_ms > 0) {
         char ms[16];
         std::snprintf(ms, sizeof ms, "%d", f.server_ms);
         setenv("PULSE_LATENCY_MSEC", ms, 0);
     }
+#endif
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};
     want.freq = wanted_rate;

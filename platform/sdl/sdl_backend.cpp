@@ -45,6 +45,9 @@
 #include "sdl/sdl_settings.h"
 #include "sdl/sdl_video.h"
 #include "sdl/sdl_x11.h"
+#ifdef _WIN32
+#include "win32/win_clock.h"
+#endif
 
 namespace {
 
@@ -151,6 +154,9 @@ void wait_until(std::uint64_t deadline) {
         if (now >= deadline) return;
     }
     // The last stretch to the tick is slept precisely.
+#ifdef _WIN32
+    win_sleep_ns(deadline - now);
+#else
     timespec until;
     clock_gettime(CLOCK_MONOTONIC, &until);
     const std::uint64_t abs_ns = static_cast<std::uint64_t>(until.tv_nsec) + (deadline - now);
@@ -159,6 +165,7 @@ void wait_until(std::uint64_t deadline) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         if (sdl_signal_seen()) return;
     }
+#endif
 }
 
 }  // namespace

@@ -79,7 +79,9 @@ void sdl_events_start() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
+#ifdef SIGHUP
     std::signal(SIGHUP, on_signal);
+#endif
 }
 
 bool sdl_signal_seen() {

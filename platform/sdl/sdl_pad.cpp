@@ -12,6 +12,14 @@
 
 #include "input/pad_keys.h"
 
+#ifdef _WIN32
+// Windows has no FIFOs: there the test controller reads, untranslated, a file the test
+// appends its lines to.
+constexpr int test_pad_flags = O_BINARY;
+#else
+constexpr int test_pad_flags = O_NONBLOCK;
+#endif
+
 namespace {
 
 constexpr int most_pads = 8;
@@ -132,7 +140,7 @@ void sdl_pad_open() {
     const char* fifo = std::getenv("ZANTOR_TEST_PAD");
     if (!fifo) return;
     // Opened without waiting for a writer; the test's lines come whenever it writes them.
-    test_fd = open(fifo, O_RDONLY | O_NONBLOCK);
+    test_fd = open(fifo, O_RDONLY | test_pad_flags);
     if (test_fd < 0) {
         std::fprintf(stderr, "zantor: cannot read %s\n", fifo);
         return;
@@ -144,7 +152,13 @@ void sdl_pad_test_input() {
     if (test_fd < 0) return;
     for (;;) {
         const ssize_t n = read(test_fd, test_line + test_used, sizeof test_line - 1 - test_used);
-        if (n <= 0) return;
+        if (n <= 0) {
+#ifdef _WIN32
+            // The runtime reports the end of a file it has met until its position is set again.
+            lseek(test_fd, 0, SEEK_CUR);
+#endif
+            return;
+        }
         test_used += static_cast<std::size_t>(n);
         char* begin = test_line;
         while (char* end = static_cast<char*>(std::memchr(

@@ -18,6 +18,9 @@
 #include "sdl/sdl_x11.h"
 #include "video/pixels.h"
 #include "video/scaler.h"
+#ifdef _WIN32
+#include "win32/win_message.h"
+#endif
 
 namespace {
 
@@ -41,9 +44,19 @@ bool push_all = false;             // exposed: the pixels are right but must be 
 change_region regions[change_tiles];
 SDL_Rect drawn[change_tiles];
 
-[[noreturn]] void fail_start(const char* what) {
-    std::fprintf(stderr, "zantor: %s: %s\n", what, SDL_GetError());
+// Said on standard error, and where a program started from the desktop has none, in a box.
+[[noreturn]] void fail_start_with(const char* text) {
+    std::fprintf(stderr, "zantor: %s\n", text);
+#ifdef _WIN32
+    win_show_if_no_console(text);
+#endif
     std::exit(1);
+}
+
+[[noreturn]] void fail_start(const char* what) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%s: %s", what, SDL_GetError());
+    fail_start_with(text);
 }
 
 // Three times 320 x 240, or the largest 4:3 window that fits the screen, title bar included.
@@ -121,6 +134,7 @@ void push(const SDL_Rect* rects, int count) {
 void sdl_video_open() {
     // A window on the desktop or nothing: left to itself SDL falls back to drawing off screen,
     // and a game nobody can see would seem to hang.
+#ifndef _WIN32
     if (!std::getenv("SDL_VIDEODRIVER")) {
         const bool x11 = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
         const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
@@ -130,13 +144,18 @@ void sdl_video_open() {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
+#endif
     sdl_x11_prepare();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+#ifdef _WIN32
+        fail_start("cannot open a window");
+#endif
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
-        std::fprintf(stderr, "zantor: cannot open a window on display %s: %s\n",
-                     display ? display : "(none)", SDL_GetError());
-        std::exit(1);
+        char text[512];
+        std::snprintf(text, sizeof text, "cannot open a window on display %s: %s",
+                      display ? display : "(none)", SDL_GetError());
+        fail_start_with(text);
     }
     // On X11 the window's pixels are shared memory the server reads directly; SDL would
     // otherwise put an OpenGL texture in between, which without a GPU costs more than all

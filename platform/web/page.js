@@ -27,9 +27,12 @@ var zantor = (function () {
   z.paused = () => userPaused || hidden;
   z.elapsed = () => (z.paused() ? pausedAt : performance.now()) - startMs - pausedTotal;
 
+  let wakeTimer = 0;
   function wakeGame() {
     const w = wake;
     wake = null;
+    // A sleep woken early leaves no timer behind to cut the next one short.
+    clearTimeout(wakeTimer);
     if (w) w();
   }
 
@@ -38,7 +41,8 @@ var zantor = (function () {
       wake = resolve;
       // Timers count whole milliseconds: rounded up, so the game never wakes just short of
       // its deadline only to sleep again.
-      if (untilMs >= 0) setTimeout(wakeGame, Math.max(0, Math.ceil(untilMs - z.elapsed())));
+      if (untilMs >= 0)
+        wakeTimer = setTimeout(wakeGame, Math.max(0, Math.ceil(untilMs - z.elapsed())));
     });
 
   z.takeKey = () => (z.keys.length ? z.keys.shift() : null);
@@ -54,6 +58,7 @@ var zantor = (function () {
     if (now) pausedAt = performance.now();
     else pausedTotal += performance.now() - pausedAt;
     document.title = now ? 'ZANTOR (paused)' : 'ZANTOR';
+    lookForPads();
     if (z.audio && audioUnlocked) {
       if (now) z.audio.suspend();
       else z.audio.resume();
@@ -96,11 +101,34 @@ var zantor = (function () {
     return null;
   }
 
+  // Browsers let a page sound only from a user's gesture: the sound is opened at the first one
+  // (a key, a click, or a touch as it ends), never before, so no refusal is logged.
   function unlockAudio() {
-    if (audioUnlocked || !z.audio) return;
+    if (audioUnlocked || z.ended || !z.openSound) return;
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
     audioUnlocked = true;
-    if (!z.paused()) z.audio.resume();
+    z.openSound();
+    if (z.audio && z.paused()) z.audio.suspend();
   }
+
+  // A key the game may read, into the keyboard buffer (unless paused or ended).
+  function enterKey(k) {
+    if (z.paused() || z.ended) return;
+    // Repeats come at the system's pace and go in like presses, as on the PC.
+    z.keys.push(k.name);
+    wakeGame();
+  }
+
+  // A key by its name, from the touch controls: the keyboard's path, as the keyboard's key.
+  const named = {
+    Up: ['ArrowUp', 'ArrowUp'], Down: ['ArrowDown', 'ArrowDown'], Left: ['ArrowLeft', 'ArrowLeft'],
+    Right: ['ArrowRight', 'ArrowRight'], Enter: ['Enter', 'Enter'], Esc: ['Escape', 'Escape'],
+    Y: ['KeyY', 'y'], N: ['KeyN', 'n'],
+  };
+  z.pressKey = (name) => {
+    const [code, key] = named[name];
+    enterKey(keyOf({ code, key, ctrlKey: false, metaKey: false, altKey: false }));
+  };
 
   // ---- Screenshots -------------------------------------------------------------------------
 
@@ -175,19 +203,45 @@ var zantor = (function () {
     const k = keyOf(e);
     if (!k) return;
     if (k.used) e.preventDefault();
-    if (z.paused() || z.ended) return;
-    // Repeats come at the system's pace and go in like presses, as on the PC.
-    z.keys.push(k.name);
-    wakeGame();
+    enterKey(k);
   });
+  // A click lets the page sound as it goes down; a touch only as it ends.
   window.addEventListener('pointerdown', unlockAudio);
+  window.addEventListener('pointerup', unlockAudio);
 
   // ---- Gamepad -----------------------------------------------------------------------------
 
   // The standard mapping's buttons, in the backend's order: up, down, left, right, A, Start,
   // B, Back, Y, Guide.
   const padButtons = [12, 13, 14, 15, 0, 9, 1, 8, 3, 16];
+  // The pads are read only while one is connected. The browser polls for pads for as long as
+  // the page listens for one, so it listens only where a player would pick one up: while the
+  // game waits for a key (the menus, the prompt) or is paused, and while one is connected.
+  let padsConnected = 0;
+  let padListening = false;
+  let waitingForKey = false;
+  function padConnected() {
+    ++padsConnected;
+    wakeGame();
+  }
+  function padDisconnected() {
+    padsConnected = Math.max(0, padsConnected - 1);
+    lookForPads();
+  }
+  function lookForPads() {
+    const want = padsConnected > 0 || waitingForKey || z.paused();
+    if (want === padListening) return;
+    padListening = want;
+    const listen = want ? window.addEventListener : window.removeEventListener;
+    listen('gamepadconnected', padConnected);
+    listen('gamepaddisconnected', padDisconnected);
+  }
+  z.waitingForKey = (waiting) => {
+    waitingForKey = waiting;
+    lookForPads();
+  };
   z.pad = (xPtr, yPtr) => {
+    if (!padsConnected) return -1;
     const pads = navigator.getGamepads ? navigator.getGamepads() : [];
     let pad = null;
     for (const p of pads || []) {
@@ -276,37 +330,6 @@ var zantor = (function () {
     return t !== null && /^\d+$/.test(t) ? Number(t) : -1;
   };
 
-  // ---- Sound -------------------------------------------------------------------------------
-
-  // The speaker's samples come from the backend's synthesis, asked for on the clock of the
-  // machine so that each change sounds at the sample of its tick.
-  function openAudio() {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
-    try {
-      const audio = new Context({ latencyHint: 'interactive' });
-      const node = audio.createScriptProcessor(1024, 1, 1);
-      node.onaudioprocess = (e) => {
-        const out = e.outputBuffer.getChannelData(0);
-        const at = Module._web_audio_fill(out.length, z.elapsed());
-        if (!at) {
-          out.fill(0);
-        } else {
-          const samples = HEAP16.subarray(at >> 1, (at >> 1) + out.length);
-          for (let i = 0; i < out.length; ++i) out[i] = samples[i] / 32768;
-        }
-        zantorSettings.scale(out, audio.sampleRate);
-        if (z.audioTap) z.audioTap(out, audio.sampleRate);
-      };
-      node.connect(audio.destination);
-      Module._web_audio_start(audio.sampleRate);
-      z.audio = audio;
-      z.audioNode = node;
-    } catch (err) {
-      z.audio = null; // no sound on this browser: the game plays on in silence
-    }
-  }
-
   // ---- Start and end -----------------------------------------------------------------------
 
   z.started = () => {
@@ -323,6 +346,7 @@ var zantor = (function () {
     }
     measure(null);
     const button = document.getElementById('fullscreen');
+    if (button && !document.fullscreenEnabled) button.hidden = true;
     if (button)
       button.addEventListener('click', () => {
         button.blur(); // the keys stay the game's
@@ -337,7 +361,6 @@ var zantor = (function () {
       });
     }
     document.title = z.paused() ? 'ZANTOR (paused)' : 'ZANTOR';
-    openAudio();
   };
 
   z.end = (status) => {

@@ -55,12 +55,19 @@ EM_JS(void, web_present, (const std::uint32_t* pixels, int w, int h, int x, int 
 // Sleeps until the machine's clock reaches `until_ms`, or until woken by a key, a resize or a
 // change of pause; a negative time sleeps until woken.
 EM_ASYNC_JS(void, web_sleep, (double until_ms), { await zantor.sleep(until_ms); });
+// Before each sleep the sound is given what it plays until the game next wakes.
+EM_JS(void, web_feed_sound, (), { zantor.feedSound(); });
 EM_ASYNC_JS(void, web_end, (int status), { await zantor.end(status); });
 EM_JS(void, web_started, (), { zantor.started(); });
 EM_JS(void, web_frame_copied, (double tick), { zantor.frameCopied(tick); });
 // The first gamepad's buttons as bits in pad_button order, and its left stick; -1 with none.
 EM_JS(int, web_pad, (int* x, int* y), { return zantor.pad(x, y); });
 EM_JS(void, web_toggle_pause, (), { zantor.togglePause(); });
+// Whether the program waits for a key: the page looks for gamepads only then (and paused).
+EM_JS(void, web_waiting_for_key, (int waiting), { zantor.waitingForKey(!!waiting); });
+// The touch controls' direction pad repeats at the controller's pace.
+EM_JS(void, web_set_repeat_pace, (double delay_ms, double period_ms),
+      { zantor.setRepeatPace(delay_ms, period_ms); });
 EM_JS(double, web_wall_seconds, (), { return Date.now() / 1000; });
 EM_JS(double, web_fixed_time, (), { return zantor.fixedTime(); });
 EM_JS(int, web_record_wanted, (), { return zantor.recordWanted() ? 1 : 0; });
@@ -92,6 +99,10 @@ bool fixed_time = false;
 
 speaker_stream stream;
 bool audio_open = false;
+// The speaker as the program last set it: the sound opens only at the player's first gesture,
+// and starts from the note already sounding.
+speaker_state last_speaker{};
+bool speaker_set = false;
 std::int16_t audio_out[synth_block];
 
 bool recording = false;
@@ -268,6 +279,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::int16_t* web_audio_fill(int frames, d
 extern "C" EMSCRIPTEN_KEEPALIVE void web_audio_start(int sample_rate) {
     stream_start(stream, sample_rate);
     audio_open = true;
+    const std::uint64_t now = elapsed_ns();
+    if (speaker_set) stream_push(stream, last_speaker, now, now);
 }
 
 // For the page's screenshots and tests: the frame memory as the game left it.
@@ -309,6 +322,8 @@ void platform_start(int, char**) {
         start_seconds = static_cast<std::int64_t>(web_wall_seconds());
         pc_set_start_time_of_day(static_cast<std::uint64_t>(web_local_day_ms() * 1e6));
     }
+    web_set_repeat_pace(static_cast<double>(pad_repeat_delay_ns) / 1e6,
+                        static_cast<double>(pad_repeat_period_ns) / 1e6);
     web_started();
 }
 
@@ -324,7 +339,10 @@ void backend_poll() {
     refresh_picture();
 }
 
-void backend_wait(std::uint64_t tick, bool) {
+void backend_wait(std::uint64_t tick, bool for_key) {
+    static bool told_for_key = false;
+    if (for_key != told_for_key) web_waiting_for_key(for_key ? 1 : 0);
+    told_for_key = for_key;
     const std::uint64_t deadline = ns_of_tick(tick);
     if (elapsed_ns() >= deadline || web_keys_waiting() || web_paused()) return;
     double until = static_cast<double>(deadline) / 1e6;
@@ -335,6 +353,7 @@ void backend_wait(std::uint64_t tick, bool) {
         if (repeat != UINT64_MAX && static_cast<double>(repeat) / 1e6 < until)
             until = static_cast<double>(repeat) / 1e6;
     }
+    web_feed_sound();
     web_sleep(until);
 }
 
@@ -343,6 +362,8 @@ void backend_video_mode_set(std::uint8_t) {
 }
 
 void backend_speaker_changed(const speaker_state& state) {
+    last_speaker = state;
+    speaker_set = true;
     if (!audio_open) return;
     // A tick handler's writes belong to the moment of its tick, however late the program got
     // round to running it.

@@ -117,6 +117,19 @@ cpu_ticks() {
   awk '{print $14 + $15}' "/proc/$GAME_PID/stat"
 }
 
+# cpu_share SECONDS: lets the game run that long and prints its CPU share meanwhile, user +
+# system over wall time, in per cent of one core.
+cpu_share() {
+  local cpu0 t0 cpu1 t1
+  cpu0=$(cpu_ticks)
+  t0=$(date +%s%N)
+  sleep "$1"
+  cpu1=$(cpu_ticks)
+  t1=$(date +%s%N)
+  awk -v c=$((cpu1 - cpu0)) -v hz="$(getconf CLK_TCK)" -v w=$((t1 - t0)) \
+    'BEGIN { printf "%.3f", 100 * c / hz / (w / 1e9) }'
+}
+
 # start_wm: a window manager on the X server, for what only a window manager does (fullscreen,
 # its close button, size limits).
 start_wm() {

@@ -1,41 +1,23 @@
 // The page in a real Chromium, played as a player plays it, once over 127.0.0.1 with the
 // keyboard and once from file:// with a gamepad: the menus on the canvas are the headless
 // runner's frames for the same keys, pixel for pixel and crisp; Enter, Enter starts a game on
-// EASY and Right moves the player 5 pixels; the audio context waits for the first key and then
-// plays the tune's first tone at 1193182 / 2711 Hz; a hidden page and the Pause key stop the
-// machine, and it carries on without a burst; Esc ends the game with the page saying so and
-// no page error. At odd sizes and device-pixel ratios the picture is as crisp as the window's.
-// F8, F9 and F10 mute and set the volume, which the page keeps for the next visit.
-// With ?record=1 it offers the session's key script, which the runner replays to the same end.
+// EASY and Right moves the player 5 pixels; the sound opens at the first key (an AudioWorklet)
+// and plays the tune's note then sounding at its pitch, 1193182 / divisor Hz; a hidden page and the Pause key stop
+// the machine, and it carries on without a burst; Esc ends the game with the page saying so;
+// nothing on the console. At odd sizes and device-pixel ratios the picture is as crisp as the
+// window's. With ?record=1 it offers the session's key script, which the runner replays to the
+// same end. F8, F9 and F10 mute and set the volume, which the page keeps for the next visit.
 //
 // node page_check.mjs BUILD WORK CHROMIUM
 import { execFileSync } from 'node:child_process';
-import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
+import { check, finish, pixelReaders, playwright, runner as run, seed, serve, watch } from './page_lib.mjs';
 
 const [build, work, chromiumPath] = process.argv.slice(2);
-const require = createRequire(path.join(build, 'web-test', 'package.json'));
-const { chromium } = require('playwright-core');
-
-const seed = 946728000;
+const { chromium } = playwright(build);
 const page_file = path.join(build, 'web', 'zantor.html');
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-}
-
-// The headless runner's frame memory for a key script, as 64000 palette indices.
-function runner(name, script, ...options) {
-  const keys = path.join(work, `${name}.keys`);
-  const raw = path.join(work, `${name}.raw`);
-  fs.writeFileSync(keys, script);
-  execFileSync(path.join(build, 'zantor-headless'), ['--dir', path.join(build, 'run'),
-    '--time', String(seed), '--keys', keys, '--screen-raw', raw, ...options]);
-  return fs.readFileSync(raw);
-}
+const runner = (name, script, ...options) => run(build, work, name, script, ...options);
 const frames = {
   title: runner('title', ''),
   exit: runner('exit', 'wait Down\n'),
@@ -45,6 +27,10 @@ const frames = {
   at225: runner('at225', 'wait Enter\nwait Enter\n10 Right\n', '--ticks', '12'),
   at230: runner('at230', 'wait Enter\nwait Enter\n10 Right Right\n', '--ticks', '12'),
 };
+// The tune's notes from the start, as the runner's sound log has them.
+runner('tune', '190 Up\n', '--ticks', '200', '--sound', path.join(work, 'tune.jsonl'));
+const tune = fs.readFileSync(path.join(work, 'tune.jsonl'), 'utf8').trim().split('\n')
+  .map((l) => JSON.parse(l)).filter((e) => e.on && e.divisor);
 // The rows the player's sprite lies on: where a game differs from itself moved once.
 const playerRows = [];
 for (let y = 0; y < 200; ++y) {
@@ -53,17 +39,8 @@ for (let y = 0; y < 200; ++y) {
 }
 check(playerRows.length > 0, `the runner's player lies on rows ${playerRows[0]}..${playerRows.at(-1)}`);
 
-// A static server of our own for the one file.
-const server = http.createServer((req, res) => {
-  if (new URL(req.url, 'http://x').pathname !== '/zantor.html') {
-    res.writeHead(req.url === '/favicon.ico' ? 204 : 404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': 'text/html' });
-  res.end(fs.readFileSync(page_file));
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const server = await serve(path.join(build, 'web'));
+const origin = server.origin;
 
 // A gamepad the test holds (the standard mapping), and the tab's visibility as the test sets it:
 // the page sees them through the browser's own interfaces.
@@ -75,11 +52,19 @@ function stubs() {
   };
   window.testPad = {
     plugged: false,
+    plug() {
+      this.plugged = true;
+      window.dispatchEvent(new Event('gamepadconnected'));
+    },
     set(index, down) {
       pad.buttons[index] = { pressed: down, touched: down, value: down ? 1 : 0 };
     },
   };
-  navigator.getGamepads = () => [window.testPad.plugged ? pad : null, null, null, null];
+  window.padReads = 0;
+  navigator.getGamepads = () => {
+    ++window.padReads;
+    return [window.testPad.plugged ? pad : null, null, null, null];
+  };
   let visibility = 'visible';
   Object.defineProperty(document, 'visibilityState', { get: () => visibility });
   Object.defineProperty(document, 'hidden', { get: () => visibility === 'hidden' });
@@ -114,13 +99,7 @@ async function screenshots(page, label, want) {
     // Decoded by the browser and read back pixel by pixel through the default palette.
     const wrong = await page.evaluate(async ([b64, w, h, sx, sy, want]) => {
       const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-      const c = document.createElement('canvas');
-      c.width = w;
-      c.height = h;
-      const cx = c.getContext('2d');
-      cx.drawImage(bitmap, 0, 0);
-      const px = new Uint32Array(cx.getImageData(0, 0, w, h).data.buffer);
+      const { px } = await imagePixels(new Blob([bytes], { type: 'image/png' }));
       const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
       let bad = 0;
       for (let y = 0; y < h; ++y)
@@ -136,13 +115,13 @@ async function screenshots(page, label, want) {
 }
 
 async function play(label, url, usePad) {
-  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1600, height: 1200 },
+  // Wide enough for the Fullscreen button in the bar beside a picture of 1600 x 1200.
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1840, height: 1200 },
     deviceScaleFactor: 1 });
   await context.addInitScript(stubs);
+  await context.addInitScript(pixelReaders);
   const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  const said = watch(page);
   await page.goto(url);
   await page.waitForFunction(() => window.zantor && zantor.firstFrameMs >= 0);
 
@@ -152,8 +131,8 @@ async function play(label, url, usePad) {
     for (let x = 0; x < 320; ++x) if (got[y * 320 + x] !== want[y * 320 + x]) return false;
     return true;
   });
-  // Waits for the frame memory to be the runner's frame, then reads the canvas back: at
-  // 1600 x 1200 each pixel is a block of 5 x 6 of one colour, the default palette's.
+  // Waits for the frame memory to be the runner's frame, then reads the canvas back: in its
+  // middle 1600 x 1200 each pixel is a block of 5 x 6 of one colour, the default palette's.
   async function shows(name) {
     const want = Array.from(frames[name]);
     const same = await page.waitForFunction((w) => {
@@ -165,7 +144,8 @@ async function play(label, url, usePad) {
     check(same, `${label}: the frame memory is the runner's ${name} frame`);
     const wrong = await page.evaluate((w) => {
       const c = document.getElementById('screen');
-      const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, 1600, 1200).data.buffer);
+      const px = new Uint32Array(canvasPixels((c.width - 1600) / 2, (c.height - 1200) / 2, 1600, 1200)
+        .buffer);
       const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
       let bad = 0;
       for (let y = 0; y < 200; ++y)
@@ -191,16 +171,16 @@ async function play(label, url, usePad) {
     }
   };
 
-  check(await page.evaluate(() => zantor.audio && zantor.audio.state === 'suspended'),
-    `${label}: the audio context is suspended before the first key`);
+  check(await page.evaluate(() => zantor.audio === null),
+    `${label}: no sound is opened before the first key`);
   await page.evaluate(() => {
     window.heard = [];
     zantor.audioTap = (out, rate) => { window.heard.push(...out); window.rate = rate; };
   });
-  // The first key, while the tune's first note plays: its press lets the page make sound.
+  // The first key: its press lets the page make sound.
   await page.keyboard.press('Shift');
   await shows('title');
-  if (usePad) await page.evaluate(() => { window.testPad.plugged = true; });
+  if (usePad) await page.evaluate(() => window.testPad.plug());
   else {
     // Alt+Enter and the button toggle fullscreen, and give the game no key.
     const full = () => page.evaluate(() => !!document.fullscreenElement);
@@ -226,23 +206,33 @@ async function play(label, url, usePad) {
   await shows('exit');
   await page.waitForFunction(() => window.heard.length > window.rate * 0.3, null,
     { timeout: 5000 }).catch(() => {});
-  check(await page.evaluate(() => zantor.audio.state === 'running'),
-    `${label}: the audio context runs after the first key`);
+  check(await page.evaluate(() => zantor.audio.state === 'running' &&
+    zantor.audioPath === 'AudioWorklet'), `${label}: the sound runs after the first key, through ` +
+    `an AudioWorklet (${await page.evaluate(() => zantor.audioPath)})`);
   const hz = await page.evaluate(() => {
-    // The first sound heard, timed by its rising zero crossings.
+    // The first sound heard, timed by its rising zero crossings up to the next note (a period
+    // 2 % off the one before).
     const s = window.heard;
     let i = s.findIndex((v) => Math.abs(v) > 0.05);
     if (i < 0) return 0;
     const crossings = [];
-    for (++i; i < s.length && crossings.length < 60; ++i)
-      if (s[i - 1] < 0 && s[i] >= 0) crossings.push(i - 1 + s[i - 1] / (s[i - 1] - s[i]));
+    for (++i; i < s.length && crossings.length < 200; ++i) {
+      if (!(s[i - 1] < 0 && s[i] >= 0)) continue;
+      const at = i - 1 + s[i - 1] / (s[i - 1] - s[i]);
+      const n = crossings.length;
+      if (n >= 6 && Math.abs((at - crossings[n - 1]) / (crossings[n - 1] - crossings[n - 2]) - 1) > 0.02)
+        break;
+      crossings.push(at);
+    }
     if (crossings.length < 20) return 0;
     const t = crossings.slice(4); // past the first steps' settling
     return (t.length - 1) * window.rate / (t.at(-1) - t[0]);
   });
-  const a4 = 1193182 / 2711;
-  check(Math.abs(hz - a4) < a4 * 0.002,
-    `${label}: the first tone is ${hz.toFixed(2)} Hz (${a4.toFixed(2)} Hz wanted)`);
+  // The sound opens at the first key, within the tune's first notes: the one then sounding.
+  const note = tune.map((e) => e.divisor).find((d) => Math.abs(hz - 1193182 / d) < (1193182 / d) * 0.002);
+  check(note !== undefined && tune.findIndex((e) => e.divisor === note) < 4,
+    `${label}: the first tone heard is ${hz.toFixed(2)} Hz, 1193182 / ${note} (one of the ` +
+    `tune's first notes: ${tune.slice(0, 4).map((e) => e.divisor).join(', ')})`);
 
   await press('ArrowUp', 12);
   await shows('back');
@@ -272,7 +262,7 @@ async function play(label, url, usePad) {
     `${label}: the sound stops while hidden`);
   check(String(await memory()) === String(frozen), `${label}: the frame memory stays as it was`);
   const dim = await page.evaluate(() => {
-    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 1600, 1200).data;
+    const d = new Uint8Array(canvasPixels(0, 0, 1840, 1200).buffer);
     let sum = 0;
     for (let i = 0; i < d.length; i += 4) sum += d[i] + d[i + 1] + d[i + 2];
     return sum;
@@ -283,7 +273,7 @@ async function play(label, url, usePad) {
   await page.waitForTimeout(1000);
   const later = await page.evaluate(() => [zantor.copies, zantor.lastCopyTick]);
   const lit = await page.evaluate(() => {
-    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 1600, 1200).data;
+    const d = new Uint8Array(canvasPixels(0, 0, 1840, 1200).buffer);
     let sum = 0;
     for (let i = 0; i < d.length; i += 4) sum += d[i] + d[i + 1] + d[i + 2];
     return sum;
@@ -326,6 +316,9 @@ async function play(label, url, usePad) {
   check(String(prevented) === 'true,true,true,false,false,false,false',
     `${label}: the default action is prevented for Down, y and K only (${prevented})`);
 
+  if (!usePad)
+    check(await page.evaluate(() => window.padReads) === 0,
+      `${label}: with no gamepad connected the page never reads the gamepads`);
   await press('Escape', 1);
   const ended = await page.waitForFunction(() => zantor.ended, null, { timeout: 5000 })
     .then(() => true, () => false);
@@ -333,7 +326,7 @@ async function play(label, url, usePad) {
     !document.getElementById('ended').hidden &&
     document.getElementById('ended').textContent.includes('The game has ended.')),
   `${label}: Esc ends the game and the page says so`);
-  check(errors.length === 0, `${label}: no page error${errors.length ? ': ' + errors.join('; ') : ''}`);
+  check(said.length === 0, `${label}: nothing on the console${said.length ? ': ' + said.join('; ') : ''}`);
   await context.close();
 }
 
@@ -399,8 +392,7 @@ async function recorded() {
   const context = await browser.newContext({ acceptDownloads: true,
     viewport: { width: 640, height: 480 } });
   const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
+  const said = watch(page);
   await page.goto(`${origin}/zantor.html?record=1`);
   await page.waitForFunction(() => window.zantor && zantor.firstFrameMs >= 0);
   const named = (d) => /^zantor-\d{4}(-\d\d){5}\.keys$/.test(d.suggestedFilename());
@@ -435,7 +427,7 @@ async function recorded() {
       Array.from(HEAPU8.subarray(Module._web_frame_memory(), Module._web_frame_memory() + 64000))));
     check(page_frame.equals(fs.readFileSync(raw)), `${label}: the replay ends on the page's screen`);
   }
-  check(errors.length === 0, `${label}: no page error${errors.length ? ': ' + errors.join('; ') : ''}`);
+  check(said.length === 0, `${label}: nothing on the console${said.length ? ': ' + said.join('; ') : ''}`);
   await context.close();
 }
 
@@ -445,6 +437,7 @@ async function crisp(width, height, ratio) {
   const label = `${width} x ${height} CSS px at ${ratio} device px each`;
   const context = await browser.newContext({ viewport: { width, height },
     deviceScaleFactor: ratio });
+  await context.addInitScript(pixelReaders);
   const page = await context.newPage();
   await page.goto(`${origin}/zantor.html?time=${seed}`);
   const want = Array.from(frames.title);
@@ -459,8 +452,9 @@ async function crisp(width, height, ratio) {
     const c = document.getElementById('screen');
     const cw = c.width;
     const ch = c.height;
-    const sized = Math.abs(cw - innerWidth * devicePixelRatio) <= 1 &&
-      Math.abs(ch - innerHeight * devicePixelRatio) <= 1;
+    const box = c.getBoundingClientRect();
+    const sized = Math.abs(cw - box.width * devicePixelRatio) <= 1 &&
+      Math.abs(ch - box.height * devicePixelRatio) <= 1;
     let pw = cw;
     let ph = Math.floor((cw * 240) / 320);
     if (cw * 240 > ch * 320) {
@@ -469,7 +463,7 @@ async function crisp(width, height, ratio) {
     }
     const px0 = Math.floor((cw - pw) / 2);
     const py0 = Math.floor((ch - ph) / 2);
-    const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, cw, ch).data.buffer);
+    const px = new Uint32Array(canvasPixels(0, 0, cw, ch).buffer);
     const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
     let bad = 0;
     for (let y = 0; y < 200; ++y)
@@ -501,10 +495,6 @@ try {
   await recorded();
 } finally {
   await browser.close();
-  server.close();
+  await server.stop();
 }
-if (failures.length) {
-  console.log(`${failures.length} checks failed`);
-  process.exit(1);
-}
-console.log('PASS');
+finish();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The page in Debian's Chromium, driven by playwright-core (page_check.mjs says what is
-# checked). Builds the page if it is not there, and installs playwright-core from npm into the
-# build folder the first time.
+# The page in Debian's Chromium, driven by playwright-core (page_check.mjs and page_devices.mjs
+# say what is checked). Builds the page if it is not there, and installs playwright-core from
+# npm into the build folder the first time.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
@@ -18,4 +18,7 @@ if [ ! -d "$build/web-test/node_modules/playwright-core" ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-node "$src/tests/web/page_check.mjs" "$build" "$work" "$chromium"
+status=0
+node "$src/tests/web/page_check.mjs" "$build" "$work" "$chromium" || status=1
+node "$src/tests/web/page_devices.mjs" "$build" "$work" "$chromium" "$src" || status=1
+exit $status

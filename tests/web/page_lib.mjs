@@ -1,0 +1,92 @@
+// What the page's checks share: the checks' tally, the headless runner's frames, a static
+// server of the test's own for the page's folder, and every message the page gives.
+import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+
+export const seed = 946728000;
+
+export function playwright(build) {
+  return createRequire(path.join(build, 'web-test', 'package.json'))('playwright-core');
+}
+
+export const failures = [];
+export function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+export function finish() {
+  if (failures.length) {
+    console.log(`${failures.length} checks failed`);
+    process.exit(1);
+  }
+  console.log('PASS');
+}
+
+// The headless runner's frame memory for a key script, as 64000 palette indices.
+export function runner(build, work, name, script, ...options) {
+  const keys = path.join(work, `${name}.keys`);
+  const raw = path.join(work, `${name}.raw`);
+  fs.writeFileSync(keys, script);
+  execFileSync(path.join(build, 'zantor-headless'), ['--dir', path.join(build, 'run'),
+    '--time', String(seed), '--keys', keys, '--screen-raw', raw, ...options]);
+  return fs.readFileSync(raw);
+}
+
+// Serves the files of `dir` on 127.0.0.1 as a plain static server does; `stop()` closes it
+// and every connection it holds, as a network that has gone.
+export async function serve(dir) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json' };
+  const server = http.createServer((req, res) => {
+    const name = path.basename(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, name);
+    if (!name || !fs.existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+    res.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    stop: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
+  };
+}
+
+// Everything the page says on its console, its uncaught errors, and every request that failed
+// or was answered with an error.
+export function watch(page) {
+  const said = [];
+  page.on('console', (m) => said.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => said.push(`page error: ${e}`));
+  page.on('requestfailed', (r) => said.push(`failed request: ${r.url()}`));
+  page.on('response', (r) => { if (r.status() >= 400) said.push(`${r.status()}: ${r.url()}`); });
+  return said;
+}
+
+// For the page itself (a context's init script): the pixels of an image, decoded by the browser,
+// and the page's canvas read back through a copy of the test's own, so the reading leaves the
+// page's canvas as it is and makes the browser say nothing about it.
+export function pixelReaders() {
+  const read = (source, x, y, w, h) => {
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    const cx = c.getContext('2d', { willReadFrequently: true });
+    cx.drawImage(source, -x, -y);
+    return new Uint32Array(cx.getImageData(0, 0, w, h).data.buffer);
+  };
+  window.imagePixels = async (blob) => {
+    const bitmap = await createImageBitmap(blob);
+    return { width: bitmap.width, height: bitmap.height,
+      px: read(bitmap, 0, 0, bitmap.width, bitmap.height) };
+  };
+  window.canvasPixels = (x, y, w, h) => read(document.getElementById('screen'), x, y, w, h);
+}
