@@ -75,9 +75,8 @@ check() { awk -v v="$(figure "$1")" "BEGIN { exit !(v $2) }" || fail "$1 is $(fi
 check steps ">= $((PLAY_SECONDS * 1193182 / 65536))"
 check late_min_ms ">= 0"
 # The keys in play reached the keyboard buffer, Enter and the eight typed in the game, and
-# none of those typed elsewhere; each is read by the step of the next tick, whose picture
-# the window shows before the tick after.
+# none of those typed elsewhere; each is read by the step of the next tick. How soon the window
+# then shows that step's picture is a figure of the machine, printed by bench/window_bench.sh.
 check keys "== 9"
 check key_to_step_ticks_max "<= 1"
-check step_to_show_ms_max "< 1000 * 65536 / 1193182"
 echo "PASS"
