@@ -180,7 +180,9 @@ void sdl_handle_event(const SDL_Event& e) {
             const SDL_Keycode key = e.key.keysym.sym;
             const Uint16 mod = e.key.keysym.mod;
             text_taken = false;
-            if (const int binding = settings_bound(key); binding >= 0) {
+            // Ctrl+C ends the game whatever C is bound to.
+            const bool ctrl_c = key == SDLK_c && (mod & KMOD_CTRL);
+            if (const int binding = settings_bound(key); binding >= 0 && !ctrl_c) {
                 text_taken = true;
                 bound_key(binding, e.key.repeat);
                 break;
@@ -198,7 +200,7 @@ void sdl_handle_event(const SDL_Event& e) {
                 if (!e.key.repeat) save_screenshot();
                 break;
             }
-            if (key == SDLK_c && (mod & KMOD_CTRL)) {
+            if (ctrl_c) {
                 ask_quit();
                 break;
             }

@@ -165,7 +165,7 @@ exit_game
 # the recording holds those; a name or a key it does not know is named, the rest counts ----
 rm -f "$CONF"
 printf '%s\n' 'key_down = s' 'key_enter = space' 'key_left = a' 'volme = 40' 'VOLUME = 40' \
-  'key_up = Sideways' 'volume = 30' 'key_mute = m' >"$CONF"
+  'key_up = Sideways' 'volume = 30' 'key_mute = m' 'key_esc = c' >"$CONF"
 start_game ZANTOR_RECORD="$WORK/own-keys.rec" ZANTOR_TIME=946728006
 [ "$(cat "$WORK/game.err")" = "zantor: in $CONF, line 4: volme is not a setting
 zantor: in $CONF, line 5: VOLUME is not a setting
@@ -183,9 +183,10 @@ frame bound "wait Down\n" --time 946728006
 shows bound
 keys Up space space
 keys a a a
-kill -KILL "$GAME_PID"
-wait "$GAME_PID" 2>/dev/null || true
-GAME_PID=
+# Ctrl+C ends the game whatever C is bound to.
+keys ctrl+c
+wait_game 5
+[ "$GAME_STATUS" = 0 ] || fail "Ctrl+C with C bound ended the game with status $GAME_STATUS"
 # The keys, without the stalls a busy machine may have recorded between them.
 recorded=$(sed 1d "$WORK/own-keys.rec" | grep -v ' stall ' | sed 's/^\(wait\|[0-9+]*\) //' |
   tr '\n' ' ')
