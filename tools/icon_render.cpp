@@ -11,6 +11,7 @@
 
 #include "art_sheet.h"
 #include "common/palette.h"
+#include "image/file_out.h"
 #include "image/png_out.h"
 
 namespace {
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s GRID.TXT SIZE OUT.PNG\n", argv[0]);
         return 2;
     }
+    file_out_survive_size_limit();
     pixel_grid grid;
     std::string error;
     if (!read_pixel_grid(argv[1], grid, error)) {

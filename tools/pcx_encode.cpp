@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "art_sheet.h"
+#include "image/file_out.h"
 #include "image/png_out.h"
 #include "pcx_file.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s SHEET.TXT OUT.PCX [PREVIEW.PNG]\n", argv[0]);
         return 2;
     }
+    file_out_survive_size_limit();
     sheet_picture sheet;
     std::string error;
     if (!render_sheet(argv[1], sheet, error)) {

@@ -145,6 +145,7 @@ void headless_advance_clock(std::uint64_t ticks) {
 
 void platform_start(int argc, char** argv) {
     file_out_clean_on_signals();
+    file_out_survive_size_limit();
     std::string dir;
     std::string keys;
     bool time_given = false;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,6 +28,11 @@ void make_runnable_if_program(const char* dos_path, const std::string& host) {
     if (stat(host.c_str(), &st) != 0) return;
     chmod(host.c_str(), with_execute_where_readable(st.st_mode));
 }
+
+// Set as the program starts, since the installer has no start of its own here: a copy past
+// the file-size limit (ulimit -f) then fails with EFBIG and is reported as any failed copy,
+// its temporary removed, instead of SIGXFSZ killing the program mid-copy.
+[[maybe_unused]] const bool size_limit_survived = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
 
 }  // namespace
 

@@ -131,6 +131,10 @@ void file_out_clean_on_signals() {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, on_signal);
 }
 
+void file_out_survive_size_limit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 bool file_out_write(const char* path, const void* bytes, std::size_t size, std::string& error) {
     file_out out;
     if (!file_out_open(path, out, error)) return false;

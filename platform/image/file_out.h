@@ -26,5 +26,9 @@ bool file_out_close(file_out& out, bool ok, std::string& error);
 // the program as the signal would have: a run killed so leaves nothing of its own behind.
 void file_out_clean_on_signals();
 
+// From now on a write past the file-size limit (ulimit -f) fails with EFBIG, reported and
+// cleaned up as any failed write is, instead of SIGXFSZ killing the program mid-write.
+void file_out_survive_size_limit();
+
 // The whole of `size` bytes as the file `path`, through file_out_open and file_out_close.
 bool file_out_write(const char* path, const void* bytes, std::size_t size, std::string& error);

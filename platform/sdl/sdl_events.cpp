@@ -6,6 +6,8 @@
 #include <csignal>
 
 #include "host/pause_clock.h"
+#include "host/settings.h"
+#include "input/pc_keys.h"
 #include "instruments/screenshot.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
@@ -23,6 +25,7 @@ namespace {
 volatile std::sig_atomic_t signal_seen = 0;
 volatile std::sig_atomic_t ending = 0;
 bool quit_asked = false;  // the program has been asked to end, paused or not
+bool text_taken = false;  // a bound key was pressed: the character it types is not the game's
 
 void on_signal(int signal) {
     signal_seen = 1;
@@ -72,6 +75,39 @@ void take_signals() {
     }
 }
 
+void save_screenshot() {
+    screenshot_save(pc_video_mode() == video_mode_13h ? bios_frame_memory() : nullptr);
+}
+
+// A key the player bound in the settings file, as the key it stands for: the game gets
+// exactly that key's codes, so a recording holds the same keys whichever the player pressed.
+void bound_key(int binding, bool repeat) {
+    static constexpr const char* game_keys[] = {"Left", "Right", "Up", "Down", "Enter", "Esc"};
+    switch (binding) {
+        case binding_pause:
+            if (!repeat) toggle_pause();
+            return;
+        case binding_mute:
+        case binding_volume_down:
+        case binding_volume_up:
+            settings_sound_key(binding, repeat, pause_wall_ns());
+            sdl_audio_set_gain(settings_gain());
+            sdl_video_title();
+            return;
+        case binding_fullscreen:
+            if (!repeat) sdl_video_toggle_fullscreen();
+            return;
+        case binding_screenshot:
+            if (!repeat) save_screenshot();
+            return;
+        default:
+            break;
+    }
+    pc_key code;
+    if (pause_active() || !pc_key_named(game_keys[binding], code)) return;
+    sdl_key_push(code.ascii, code.scan);
+}
+
 }  // namespace
 
 void sdl_events_start() {
@@ -81,6 +117,11 @@ void sdl_events_start() {
     std::signal(SIGTERM, on_signal);
 #ifdef SIGHUP
     std::signal(SIGHUP, on_signal);
+#endif
+#ifdef SIGXFSZ
+    // A write past the file-size limit then fails with its reason (EFBIG), named as any
+    // failed save is, instead of killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 
@@ -138,6 +179,14 @@ void sdl_handle_event(const SDL_Event& e) {
             if (e.key.windowID != our_id) break;
             const SDL_Keycode key = e.key.keysym.sym;
             const Uint16 mod = e.key.keysym.mod;
+            text_taken = false;
+            // Ctrl+C ends the game whatever C is bound to.
+            const bool ctrl_c = key == SDLK_c && (mod & KMOD_CTRL);
+            if (const int binding = settings_bound(key); binding >= 0 && !ctrl_c) {
+                text_taken = true;
+                bound_key(binding, e.key.repeat);
+                break;
+            }
             if (settings_key(key, e.key.repeat, pause_wall_ns())) {
                 sdl_audio_set_gain(settings_gain());
                 sdl_video_title();
@@ -148,12 +197,10 @@ void sdl_handle_event(const SDL_Event& e) {
                 break;
             }
             if (key == SDLK_PRINTSCREEN) {
-                if (!e.key.repeat)
-                    screenshot_save(pc_video_mode() == video_mode_13h ? bios_frame_memory()
-                                                                      : nullptr);
+                if (!e.key.repeat) save_screenshot();
                 break;
             }
-            if (key == SDLK_c && (mod & KMOD_CTRL)) {
+            if (ctrl_c) {
                 ask_quit();
                 break;
             }
@@ -170,7 +217,10 @@ void sdl_handle_event(const SDL_Event& e) {
             break;
         }
         case SDL_TEXTINPUT:
-            if (e.text.windowID != our_id || pause_active()) break;
+            if (e.text.windowID != our_id || pause_active() || text_taken) {
+                text_taken = false;
+                break;
+            }
             sdl_key_text(e.text.text);
             break;
         default:

@@ -23,6 +23,14 @@ float settings_gain();
 // when `key` was one of them. The game never sees these keys.
 bool settings_key(SDL_Keycode key, bool repeat, std::uint64_t now_ns);
 
+// The binding (settings_key_binding) the player gave `key` in the settings file, or -1. A
+// bound key means its binding's key and nothing else; every key keeps its own meaning too
+// unless it is bound to another.
+int settings_bound(SDL_Keycode key);
+
+// What binding_mute, binding_volume_down or binding_volume_up does, as F8, F9 or F10.
+void settings_sound_key(int binding, bool repeat, std::uint64_t now_ns);
+
 // The player toggled fullscreen; `w` x `h` is the window's size when not fullscreen.
 void settings_fullscreen(bool on);
 void settings_window_size(int w, int h);
@@ -31,5 +39,5 @@ void settings_window_size(int w, int h);
 // ZANTOR (paused).
 const char* settings_title(bool paused, std::uint64_t now_ns);
 
-// Saves what changed since the file was read or last written.
+// Saves what this run changed since the file was read or last written.
 void settings_end();

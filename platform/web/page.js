@@ -174,13 +174,37 @@ var zantor = (function () {
   // Some systems give the page only the key's release; a press and its release save once.
   let printDown = false;
   window.addEventListener('keyup', (e) => {
-    if (e.code !== 'PrintScreen') return;
+    if (e.code !== 'PrintScreen' || zantorSettings.bound(e)) return;
     e.preventDefault();
     if (!printDown) z.screenshot();
     printDown = false;
   });
 
+  // A key the player bound in the settings (settings.js), as the key it stands for: the game
+  // gets exactly that key's name, so a recording holds the same keys whichever was pressed.
+  const boundKeys = {
+    key_left: 'Left', key_right: 'Right', key_up: 'Up', key_down: 'Down', key_enter: 'Enter',
+    key_esc: 'Esc',
+  };
+  function boundKey(binding, e) {
+    e.preventDefault();
+    if (boundKeys[binding]) {
+      unlockAudio();
+      enterKey({ name: boundKeys[binding], used: true });
+    } else if (binding === 'key_pause') {
+      if (!e.repeat) z.togglePause();
+    } else if (binding === 'key_fullscreen') {
+      if (!e.repeat) toggleFullscreen();
+    } else if (binding === 'key_screenshot') {
+      if (!e.repeat) z.screenshot();
+    } else {
+      zantorSettings.soundKey(binding, e.repeat);
+    }
+  }
+
   window.addEventListener('keydown', (e) => {
+    const binding = zantorSettings.bound(e);
+    if (binding && !e.ctrlKey && !e.metaKey) return boundKey(binding, e);
     if (zantorSettings.key(e)) return; // the volume's keys (settings.js)
     if (e.code === 'PrintScreen') {
       e.preventDefault();

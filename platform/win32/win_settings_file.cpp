@@ -1,9 +1,11 @@
 // Where the window's settings live on Windows (%APPDATA%\zantor\zantor.conf, the folder
-// Windows keeps programs' settings in for the user), and how they are put there whole.
+// Windows keeps programs' settings in for the user), how they are read without being held
+// up, and how they are put there whole.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "host/settings.h"
 #include "win32/win_path.h"
@@ -30,6 +32,49 @@ std::string settings_path() {
     return utf8_text(appdata) + "\\zantor\\zantor.conf";
 }
 
+bool settings_load(const std::string& path, std::string& text, std::string& error) {
+    error.clear();
+    text.clear();
+    const std::wstring file = wide_text(path);
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD why = GetLastError();
+        if (why != ERROR_FILE_NOT_FOUND && why != ERROR_PATH_NOT_FOUND) error = last_error_text();
+        return false;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        error = "a folder";
+        return false;
+    }
+    const HANDLE h = CreateFileW(file.c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = last_error_text();
+        return false;
+    }
+    // A device (CON, NUL) or a pipe could hold the game or never end: only a file on a disk.
+    LARGE_INTEGER size{};
+    if (GetFileType(h) != FILE_TYPE_DISK)
+        error = "not a regular file";
+    else if (!GetFileSizeEx(h, &size))
+        error = last_error_text();
+    else if (size.QuadPart > settings_max_bytes)
+        error = "larger than " + std::to_string(settings_max_bytes / 1024) + " KB";
+    char buffer[4096];
+    while (error.empty()) {
+        DWORD got = 0;
+        if (!ReadFile(h, buffer, sizeof buffer, &got, nullptr)) error = last_error_text();
+        if (!error.empty() || got == 0) break;
+        text.append(buffer, got);
+        if (text.size() > static_cast<std::size_t>(settings_max_bytes))
+            error = "larger than " + std::to_string(settings_max_bytes / 1024) + " KB";
+    }
+    CloseHandle(h);
+    if (!error.empty()) text.clear();
+    return error.empty();
+}
+
 bool settings_store(const std::string& path, const std::string& text, std::string& error) {
     const std::wstring file = wide_text(path);
     const std::size_t slash = file.rfind(L'\\');
@@ -40,23 +85,45 @@ bool settings_store(const std::string& path, const std::string& text, std::strin
             return false;
         }
     }
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        error = "cannot save the settings: " + path + " is read-only";
+        return false;
+    }
     // Written beside it, then moved over it in one step: a crash leaves the old settings or the
-    // new ones.
-    const std::wstring temporary = file + L".new";
-    const HANDLE h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    // new ones. The temporary is made new under a name nothing has (CREATE_NEW), so a file of
+    // the user's is never written into, moved or removed.
+    std::wstring temporary;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (int n = 0; n < 100 && h == INVALID_HANDLE_VALUE; ++n) {
+        temporary = file + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                    std::to_wstring(n) + L".new";
+        h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
+            GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
     if (h == INVALID_HANDLE_VALUE) {
         error = "cannot write " + path + ": " + last_error_text();
         return false;
     }
-    DWORD done = 0;
-    const bool written =
-        WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &done, nullptr) &&
-        done == text.size();
-    const bool closed = CloseHandle(h);
-    if (!written || !closed ||
-        !MoveFileExW(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        error = "cannot write " + path + ": " + last_error_text();
+    // A short write goes on, so a failure is the system's reason for the bytes it refused.
+    bool written = true;
+    for (std::size_t done = 0; written && done < text.size();) {
+        DWORD wrote = 0;
+        written = WriteFile(h, text.data() + done, static_cast<DWORD>(text.size() - done), &wrote,
+                            nullptr) &&
+                  wrote > 0;
+        if (written) done += wrote;
+        if (!written && GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_DISK_FULL);
+    }
+    std::string why = written ? "" : last_error_text();
+    if (!CloseHandle(h) && why.empty()) why = last_error_text();
+    if (why.empty() && !MoveFileExW(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING))
+        why = last_error_text();
+    if (!why.empty()) {
+        error = "cannot write " + path + ": " + why;
         DeleteFileW(temporary.c_str());
         return false;
     }

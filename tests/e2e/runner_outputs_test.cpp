@@ -60,6 +60,27 @@ TEST_F(runner_outputs, a_failed_write_keeps_the_file_that_was_there) {
     }
 }
 
+// Under a file-size limit, with SIGXFSZ as the shell leaves it, the write past the limit
+// fails rather than the runner: said with its reason, status 1, no temporary left.
+TEST_F(runner_outputs, a_file_size_limit_fails_the_write_not_the_runner) {
+    std::ofstream(dir / "play.keys") << "wait Enter Enter\n";
+    const std::string keys = " --keys '" + (dir / "play.keys").string() + "' --ticks 2000";
+    for (const char* option : {"--screen", "--screen-raw", "--trace", "--sound"}) {
+        SCOPED_TRACE(option);
+        const fs::path out = dir / "out";
+        const auto r =
+            run_runner("ulimit -f 1; ", std::string(option) + " '" + out.string() + "'" + keys);
+        EXPECT_EQ(r.status, 1) << r.text;
+        EXPECT_NE(r.text.find("zantor-headless: cannot write " + out.string() + ": File too large"),
+                  std::string::npos)
+            << r.text;
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_TRUE(entry.path().filename() == "play.keys" || entry.path() == out)
+                << "left behind: " << entry.path();
+        fs::remove(out);
+    }
+}
+
 TEST_F(runner_outputs, a_written_screen_replaces_the_file_whole) {
     const fs::path screen = dir / "screen", link = dir / "link";
     std::ofstream(screen) << "old";

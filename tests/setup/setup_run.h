@@ -65,9 +65,9 @@ inline setup_result run_setup(const std::string& program, const setup_options& o
         if (options.file_size_limit) {
             const rlimit limit{options.file_size_limit, options.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
-            // A write past the limit then fails with EFBIG, as on a full disk, instead of
-            // killing the program.
-            std::signal(SIGXFSZ, SIG_IGN);
+            // SIGXFSZ as a shell leaves it: the installer itself makes a write past the
+            // limit fail with EFBIG, as on a full disk, instead of being killed by it.
+            std::signal(SIGXFSZ, SIG_DFL);
         }
         // Root ignores permission bits by its capabilities; with SECBIT_NOROOT the program
         // it starts gets none, so a read-only folder stops it as it stops any user.

@@ -7,6 +7,7 @@
 // nothing on the console. At odd sizes and device-pixel ratios the picture is as crisp as the
 // window's. With ?record=1 it offers the session's key script, which the runner replays to the
 // same end. F8, F9 and F10 mute and set the volume, which the page keeps for the next visit.
+// Keys the player bound in the stored settings play as the keys they stand for.
 //
 // node page_check.mjs BUILD WORK CHROMIUM
 import { execFileSync } from 'node:child_process';
@@ -384,6 +385,67 @@ async function volume(url) {
   await context.close();
 }
 
+// Keys of the player's own, from the settings the page stores: each gives the game exactly the
+// key it stands for, to the runner's frames for those keys; a name that is no setting and a key
+// without a name are each said on the console in one line; saving the mute keeps the bindings.
+async function ownKeys(url) {
+  const label = 'own keys';
+  const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  await context.addInitScript(stubs);
+  await context.addInitScript(() => localStorage.setItem('zantor.settings', JSON.stringify({
+    key_down: 's', key_enter: 'Space', key_right: 'd', key_mute: 'm', volme: 40,
+    key_up: 'Sideways',
+  })));
+  const page = await context.newPage();
+  const warned = [];
+  page.on('console', (m) => { if (m.type() === 'warning') warned.push(m.text()); });
+  await page.goto(url);
+  await page.waitForFunction(() => window.zantor && zantor.firstFrameMs >= 0);
+  await page.evaluate(() => {
+    window.pushed = [];
+    const push = zantor.keys.push.bind(zantor.keys);
+    zantor.keys.push = (...k) => { window.pushed.push(...k); return push(...k); };
+  });
+  const memory = () => page.evaluate(() =>
+    Array.from(HEAPU8.subarray(Module._web_frame_memory(), Module._web_frame_memory() + 64000)));
+  const showing = (name) => page.waitForFunction((w) => {
+    const at = Module._web_frame_memory();
+    const m = HEAPU8.subarray(at, at + 64000);
+    for (let i = 0; i < 64000; ++i) if (m[i] !== w[i]) return false;
+    return true;
+  }, Array.from(frames[name]), { timeout: 5000 }).then(() => true, () => false);
+  const rowsEqual = (got, want) => playerRows.every((y) => {
+    for (let x = 0; x < 320; ++x) if (got[y * 320 + x] !== want[y * 320 + x]) return false;
+    return true;
+  });
+  check(warned.length === 2 && warned[0] === 'zantor: in the saved settings, volme is not a setting' &&
+    warned[1] === 'zantor: in the saved settings, "Sideways" is not a key (key_up)',
+  `${label}: the console says ${JSON.stringify(warned)}`);
+  await page.keyboard.press('s');
+  check(await showing('exit'), `${label}: key_down = s moves the menu as Down does`);
+  await page.keyboard.press('ArrowUp');
+  check(await showing('back'), `${label}: Up, unbound, still moves the menu`);
+  await page.keyboard.press('Space');
+  check(await showing('difficulty'), `${label}: key_enter = Space chooses PLAY`);
+  const before = await page.evaluate(() => zantor.copies);
+  await page.keyboard.press('Space');
+  await page.waitForFunction((c) => zantor.copies > c + 3, before);
+  check(rowsEqual(await memory(), frames.at220), `${label}: Space, Space starts the game`);
+  const c = await page.evaluate(() => zantor.copies);
+  await page.keyboard.press('d');
+  await page.waitForFunction((n) => zantor.copies > n + 2, c);
+  check(rowsEqual(await memory(), frames.at225), `${label}: key_right = d moves the player to 225`);
+  const pushed = await page.evaluate(() => window.pushed.join(' '));
+  check(pushed === 'Down Up Enter Enter Right', `${label}: the game got ${pushed}`);
+  await page.keyboard.press('m');
+  check(await page.evaluate(() => document.title) === 'ZANTOR (muted)',
+    `${label}: key_mute = m mutes (${await page.evaluate(() => document.title)})`);
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('zantor.settings')));
+  check(stored.muted === true && stored.key_right === 'd' && stored.volme === 40,
+    `${label}: saving the mute keeps the rest: ${JSON.stringify(stored)}`);
+  await context.close();
+}
+
 // With ?record=1 the page records the session: its button and the end of the game offer the key
 // script for download, named as the screenshots are, and the runner replays it to the same Esc
 // and the same screen.
@@ -492,6 +554,7 @@ try {
   await play('127.0.0.1, keys', `${origin}/zantor.html?time=${seed}`, false);
   await play('file://, gamepad', `file://${page_file}?time=${seed}`, true);
   await volume(`${origin}/zantor.html?time=${seed}`);
+  await ownKeys(`${origin}/zantor.html?time=${seed}`);
   await recorded();
 } finally {
   await browser.close();

@@ -4,8 +4,9 @@
 # screen, and so is the screenshot PrintScreen saves in the Pictures folder; Enter, Enter plays
 # and Right moves the player, the picture paused by the Pause key being the runner's frame for
 # the same keys at the same tick, dimmed; minimising pauses too; Esc ends the game with status
-# 0, and so does closing the window; a controller moves in the menu and takes EXIT; started
-# from the desktop, a start-up failure is said in a message box.
+# 0, and so does closing the window; a controller moves in the menu and takes EXIT; keys bound
+# in the settings file play as the keys they stand for, and a save leaves a user's file of a
+# temporary's name alone; started from the desktop, a start-up failure is said in a message box.
 source "$(dirname "$0")/wine_lib.sh" "$1" "$2"
 
 SEED=946728006
@@ -132,6 +133,29 @@ shows exit
 pad a
 wait_game 10
 [ "$GAME_STATUS" = 0 ] || fail "A on EXIT ended the game with status $GAME_STATUS"
+
+# The settings file in %APPDATA%: keys of the player's own play as the keys they stand for, a
+# name it does not know is named, and F9's save leaves a file of the user's named like a
+# temporary alone, with nothing of its own left beside it.
+conf_dir=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/zantor
+mkdir -p "$conf_dir"
+printf 'key_down = s\r\nkey_enter = space\r\nvolme = 40\r\n' >"$conf_dir/zantor.conf"
+echo "the user's own" >"$conf_dir/zantor.conf.new"
+wine_game "$ZIPPED" ZANTOR_TIME=$SEED
+grep -qF "zantor: in C:\\users\\$(id -un)\\AppData\\Roaming\\zantor\\zantor.conf, line 3: volme is not a setting" \
+  "$WORK/game.err" || fail "the unknown name was not named: $(cat "$WORK/game.err")"
+keys s
+capture exit
+shows exit
+keys F9
+await 10 grep -q '^volume = 90' "$conf_dir/zantor.conf" ||
+  fail "F9 saved no volume: $(cat "$conf_dir/zantor.conf")"
+[ "$(cat "$conf_dir/zantor.conf.new")" = "the user's own" ] ||
+  fail "the save wrote into the user's zantor.conf.new"
+[ "$(ls "$conf_dir")" = $'zantor.conf\nzantor.conf.new' ] || fail "the save left $(ls "$conf_dir")"
+keys space
+wait_game 10
+[ "$GAME_STATUS" = 0 ] || fail "key_enter = space on EXIT ended the game with status $GAME_STATUS"
 
 # Started as from the desktop, with no console, a start-up failure is said in a message box.
 no_window() { ! xdotool search --name '^ZANTOR$' >/dev/null 2>&1; }
