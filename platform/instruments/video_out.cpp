@@ -20,7 +20,7 @@ extern "C" {
 
 #include "audio/speaker_synth.h"
 #include "image/file_out.h"
-#include "instruments/script.h"
+#include "input/script.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
 #include "platform.h"

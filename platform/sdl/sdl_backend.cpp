@@ -30,7 +30,7 @@
 #include "input/pad_keys.h"
 #include "input/replay.h"
 #include "instruments/recorder.h"
-#include "instruments/script_play.h"
+#include "input/script_play.h"
 #include "instruments/step_log.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"

@@ -17,7 +17,7 @@ if(ZANTOR_WINDOW)
   # so each program is one file that runs wherever it is copied (the installer copies one).
   find_package(SDL2 REQUIRED CONFIG)
   add_library(platform_sdl STATIC $<TARGET_OBJECTS:platform_pc>
-    $<TARGET_OBJECTS:platform_instruments>
+    $<TARGET_OBJECTS:platform_scripts> $<TARGET_OBJECTS:platform_instruments>
     ${ZANTOR_WINDOW_SOURCES}
     win32/win_clock.cpp
     win32/win_message.cpp
