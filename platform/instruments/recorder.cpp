@@ -62,18 +62,22 @@ const pc_observer* recorder_observer() {
 
 }  // namespace
 
-bool recorder_attach(const char* path, std::int64_t start_seconds) {
+bool recorder_attach(const char* path, const instrument_context& context, std::string& error) {
     if (path) {
         if (!output_open(path, record)) {
-            std::fprintf(stderr, "zantor: cannot write %s: %s\n", path, record.error.c_str());
+            error = "cannot write " + record.path + ": " + record.error;
             return false;
         }
         // A line at a time: a tick's keys are one line, so a crash loses at most the last tick.
         std::setvbuf(record.f, nullptr, _IOLBF, 0);
     }
-    record_line(script_time_text(start_seconds));
+    record_line(script_time_text(context.start_seconds));
     observer_attach(recorder_observer());
     return true;
+}
+
+bool recorder_written(std::string&) {
+    return record.error.empty();
 }
 
 const std::string& recorder_text() {

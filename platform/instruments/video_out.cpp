@@ -547,3 +547,11 @@ void video_ended(std::uint64_t now, bool with_now) {
 }
 
 }  // namespace
+
+bool video_attach(const char* path, const instrument_context&, std::string& error) {
+    return video_set_option("--video", path, error);
+}
+
+bool video_written(std::string&) {
+    return !video_failed();
+}
