@@ -97,8 +97,8 @@ const runner_option options[] = {
      [](const char*, const char*) { version = true; }},
 };
 
-bool on_runner(const instrument& row) {
-    return (row.backends & ::on_runner) != 0;
+bool runner_has(const instrument& row) {
+    return (row.backends & on_runner) != 0;
 }
 
 // The usage line: every option with its value, wrapped as a terminal shows it.
@@ -109,7 +109,7 @@ std::string usage_text() {
             words.push_back(std::string("[") + o.name +
                             (o.value ? std::string(" ") + o.value : "") + "]");
     for (std::size_t i = 0; i < instrument_count; ++i)
-        if (on_runner(instruments[i]))
+        if (runner_has(instruments[i]))
             words.push_back(std::string("[--") + instruments[i].name + " FILE]");
     std::string text = "usage: zantor-headless";
     std::size_t line_start = 0;
@@ -136,7 +136,7 @@ void print_help() {
         line(std::string(o.name) + (o.value ? std::string(" ") + o.value : ""), o.meaning);
     std::printf("\nInstruments, written as the run goes:\n");
     for (std::size_t i = 0; i < instrument_count; ++i)
-        if (on_runner(instruments[i]))
+        if (runner_has(instruments[i]))
             line(std::string("--") + instruments[i].name + " FILE", instruments[i].summary);
 }
 
@@ -194,7 +194,7 @@ bool take_option(int argc, char** argv, int& i) {
         }
     for (std::size_t n = 0; n < instrument_count; ++n) {
         const instrument& row = instruments[n];
-        if (!on_runner(row) || option != std::string("--") + row.name) continue;
+        if (!runner_has(row) || option != std::string("--") + row.name) continue;
         const char* path = value();
         // The runner's clock is virtual: its moments are the ticks'.
         const instrument_context context{nullptr, 0, script_default_start_seconds};
