@@ -13,17 +13,9 @@ if [ ! -f "$exe" ]; then
   echo "SKIP: $exe is missing (the build makes it where g++ can make 16-bit code)"
   exit 0
 fi
-keys=$(mktemp)
-trap 'rm -f "$keys"' EXIT
-# Enter and HARD from the menus; then Left and Right in turn, and every 60 ticks Y, Enter and
-# HARD again, which play passes over and a game-over prompt takes as a new game.
-awk 'BEGIN {
-  print "3 13"; print "6 0 80 0 80 13"
-  for (t = 10; t < 100000; t += 2)
-    if (t % 60 == 0) print t, "121 13 0 80 0 80 13"
-    else if ((t / 2) % 8 < 4) print t, "0 75"
-    else print t, "0 77"
-}' >"$keys"
+# HARD with the player going left and right, a new game at every game over: the runner's key
+# script that the DOS tests play.
+keys=$(cd "$(dirname "$0")/.." && pwd)/tests/dos/hard_moves.keys
 echo "ZANTOR.EXE, HARD with moves for 1200 ticks:"
 "$build/cmake/bench/zantor-dos-steps" "$exe" "$build/run" "$keys" --ticks 1200
 echo "ZANTOR.EXE, ten large enemies put on the field at tick 20:"

@@ -6,8 +6,10 @@
 //
 // Usage: zantor-dos-steps ZANTOR.EXE DIR KEYS [--no-alloc] [--ticks N] [--ten-large TICK]
 //                         [--screen-raw FILE]
-//   KEYS has one line a key event: TICK CODE... (the codes reach DOS's key read at that tick;
-//   an extended key is 0 and its scan code). Ticks count from the program's start.
+//   KEYS is a key script of the headless runner's, of timed lines only (TICK KEY..., +N KEY...):
+//   its keys reach DOS's key read at their tick, a character as its code, an extended key as
+//   0 and its scan code. Ticks count from the program's start; the clock is the runner's
+//   default, so a `time` line may give only that.
 //   --ten-large puts ten large enemies side by side at the top of the field at that tick.
 //   --screen-raw writes the frame memory at the end.
 // A string instruction with a repeat prefix counts once for every repetition, as DOSBox
@@ -24,11 +26,13 @@
 #include <deque>
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/font.h"
+#include "input/script.h"
+#include "input/script_play.h"
 
 namespace {
 
@@ -38,19 +42,13 @@ constexpr std::uint32_t bios_iret = 0xFFF53;  // F000:FF53, an IRET the tick cha
 constexpr std::uint32_t font_at = 0xFFA6E;    // F000:FA6E, the 8 x 8 font
 constexpr std::uint32_t tick_word_at = 0x46C;
 
-struct key_event {
-    std::uint64_t tick;
-    std::vector<std::uint8_t> codes;
-};
-
 struct machine {
     uc_engine* uc = nullptr;
     std::string dir;
     bool no_alloc = false;
     std::uint64_t tick_limit = 100000;
     std::uint64_t ticks = 0;
-    std::vector<key_event> script;
-    std::size_t next_event = 0;
+    script_player script;
     std::deque<std::uint8_t> keys;
     std::map<int, std::FILE*> files;
     int next_handle = 5;
@@ -143,6 +141,42 @@ void end_tick(machine& m) {
 
 // The timer's interrupt, taken where the program halts: the BIOS count moves on and vector
 // 1Ch is called as the BIOS's tick handler calls it, returning to the instruction after HLT.
+// The codes DOS's key read gives for each key of the script, as they come due.
+std::deque<std::uint8_t>* typed = nullptr;
+
+bool type_key(std::uint8_t ascii, std::uint8_t scan) {
+    if (ascii == 0) typed->push_back(0);
+    typed->push_back(ascii == 0 ? scan : ascii);
+    return true;
+}
+
+// The script's lines, each due at a tick: a `wait` or a `stall` needs the runner's virtual
+// clock, which this one is not.
+bool read_keys(const char* path, machine& m) {
+    std::string text;
+    std::string error;
+    std::vector<script_line> lines;
+    std::optional<std::int64_t> seconds;
+    if (!read_script_file(path, text, error) || !parse_script(text, lines, error, &seconds)) {
+        std::fprintf(stderr, "zantor-dos-steps: %s: %s\n", path, error.c_str());
+        return false;
+    }
+    if (seconds && *seconds != script_default_start_seconds) {
+        std::fprintf(stderr, "zantor-dos-steps: %s: the clock is held at %lld\n", path,
+                     static_cast<long long>(script_default_start_seconds));
+        return false;
+    }
+    for (const script_line& line : lines)
+        if (line.when == script_when::on_wait || line.stall > 0) {
+            std::fprintf(stderr,
+                         "zantor-dos-steps: %s: line %d: only timed keys, no wait or stall\n", path,
+                         line.line_number);
+            return false;
+        }
+    script_begin(m.script, lines, 0);
+    return true;
+}
+
 void tick(machine& m, std::uint16_t cs, std::uint16_t ip_after) {
     end_tick(m);
     ++m.ticks;
@@ -162,10 +196,8 @@ void tick(machine& m, std::uint16_t cs, std::uint16_t ip_after) {
         uc_mem_write(m.uc, linear(program_segment, static_cast<std::uint16_t>(m.enemies_at)), table,
                      sizeof table);
     }
-    while (m.next_event < m.script.size() && m.script[m.next_event].tick <= m.ticks) {
-        for (auto c : m.script[m.next_event].codes) m.keys.push_back(c);
-        ++m.next_event;
-    }
+    typed = &m.keys;
+    script_poll(m.script, m.ticks, type_key);
     if (m.ticks >= m.tick_limit) {
         m.ended = true;
         uc_emu_stop(m.uc);
@@ -408,16 +440,7 @@ int main(int argc, char** argv) {
             m.ten_large_at = std::stoull(argv[++i]);
         if (std::strcmp(argv[i], "--screen-raw") == 0 && i + 1 < argc) screen_raw = argv[++i];
     }
-    {
-        std::ifstream keys(argv[3]);
-        for (std::string line; std::getline(keys, line);) {
-            std::istringstream words(line);
-            key_event e;
-            if (!(words >> e.tick)) continue;
-            for (int c; words >> c;) e.codes.push_back(static_cast<std::uint8_t>(c));
-            m.script.push_back(e);
-        }
-    }
+    if (!read_keys(argv[3], m)) return 2;
     std::ifstream in(argv[1], std::ios::binary);
     std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());

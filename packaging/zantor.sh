@@ -12,7 +12,8 @@ absolute() {
     *) printf '%s/%s' "$here" "$1" ;;
   esac
 }
-for name in ZANTOR_RECORD ZANTOR_STEP_LOG ZANTOR_TEST_PAD; do
+# The instruments' files (the table in platform/instruments/instruments.cpp) and the test pad.
+for name in ZANTOR_TRACE ZANTOR_SOUND ZANTOR_STEP_LOG ZANTOR_RECORD ZANTOR_TEST_PAD; do
   eval "value=\${$name-}"
   [ -n "$value" ] && export "$name=$(absolute "$value")"
 done

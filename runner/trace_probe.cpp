@@ -3,10 +3,10 @@
 #include <string>
 
 #include "flow/state.h"
-#include "headless/headless.h"
+#include "instruments/trace.h"
 #include "play/enemies.h"
 
-void headless_describe_game(std::string& out) {
+void trace_describe_game(std::string& out) {
     char buf[128];
     std::snprintf(buf, sizeof buf,
                   "\"lives\":%d,\"score\":%ld,\"next_life_score\":%ld,\"player_x\":%d,"

@@ -26,7 +26,7 @@ compile() {
   local obj
   obj=$dir/$(echo "$src" | tr / _).o
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find platform/include platform/dos \
-    game tests/dos -name '*.h' -newer "$obj" -print -quit)" ] || [ "$0" -nt "$obj" ]; then
+    platform/input game tests/dos -name '*.h' -newer "$obj" -print -quit)" ] || [ "$0" -nt "$obj" ]; then
     g++ "${flags[@]}" "$@" -c "$src" -o "$obj"
   fi
   echo "$obj"
@@ -54,7 +54,8 @@ link "$out/ZANTOR.EXE" "${game_objs[@]}" "${platform_objs[@]}"
 link "$out/SETUP.EXE" "$setup_obj" "${platform_objs[@]}"
 
 probe_objs=()
-for src in "${platform_sources[@]}" tests/dos/dos_probe.cpp; do
+# The probe reads the runner's key scripts, by the one table of the PC's key names.
+for src in "${platform_sources[@]}" platform/input/pc_keys.cpp tests/dos/dos_probe.cpp; do
   probe_objs+=("$(compile "$out/probe/obj" "$src" -Iplatform -Itests/dos -DZANTOR_DOS_PROBE)")
 done
 link "$out/probe/ZANTOR.EXE" "${game_objs[@]}" "${probe_objs[@]}"

@@ -13,6 +13,7 @@ if(ZANTOR_CAN_BUILD_DOS AND NOT ZANTOR_SANITIZE)
     ${PROJECT_SOURCE_DIR}/game/sources.txt
     ${PROJECT_SOURCE_DIR}/setup/*.cpp ${PROJECT_SOURCE_DIR}/platform/dos/*
     ${PROJECT_SOURCE_DIR}/platform/include/*.h ${PROJECT_SOURCE_DIR}/platform/common/rng.cpp
+    ${PROJECT_SOURCE_DIR}/platform/input/pc_keys.cpp ${PROJECT_SOURCE_DIR}/platform/input/pc_keys.h
     ${PROJECT_SOURCE_DIR}/tests/dos/*.cpp ${PROJECT_SOURCE_DIR}/tests/dos/*.h)
   set(ZANTOR_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
   add_custom_command(

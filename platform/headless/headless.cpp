@@ -1,24 +1,11 @@
-// The headless runner's backend and command line (see README: "The headless runner").
 #include "headless/headless.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <optional>
 #include <vector>
 
-#include "host/dos_files.h"
-#include "image/file_out.h"
-#include "image/png_out.h"
-#include "instruments/script.h"
-#include "instruments/script_play.h"
-#include "instruments/sound_log.h"
-#include "instruments/trace.h"
-#include "instruments/video_out.h"
+#include "input/script.h"
+#include "input/script_play.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
 #include "pc/observer.h"
@@ -28,22 +15,12 @@
 namespace {
 
 constexpr std::uint64_t default_tick_limit = 1000000;
-// The exit status of a run whose program ended with 0 but an output of which failed; a
-// command line that cannot be followed gets 2.
-constexpr int output_failed_status = 1;
 
 std::uint64_t now = 0;  // virtual ticks since start
 std::int64_t start_seconds = script_default_start_seconds;
-std::optional<std::int64_t> script_seconds;  // a script's `time` line, unless --time is given
 std::uint64_t tick_limit = default_tick_limit;
-
-std::vector<std::uint8_t> font;  // --font: another PC's ROM font
 script_player script;
-
-std::string screen_png;
-std::string screen_raw;
-output_file trace_out;  // --trace and --sound, written as the run goes
-output_file sound_out;
+void (*on_end)(const char*, std::uint64_t, int) = nullptr;
 
 // The clock moves on; the screen as it stands is the picture of the ticks it leaves.
 void move_clock(std::uint64_t to) {
@@ -51,90 +28,31 @@ void move_clock(std::uint64_t to) {
     now = to;
 }
 
-// Set when an output could not be written whole: the run then ends with output_failed_status.
-bool output_failed = false;
-
-void report_output_failure(const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "zantor-headless: cannot write %s: %s\n", path.c_str(), why.c_str());
-    output_failed = true;
-}
-
-void write_outputs() {
-    // The trace and the sound log were closed as the program ended.
-    for (const output_file* out : {&trace_out, &sound_out})
-        if (!out->error.empty()) report_output_failure(out->path, out->error);
-    if (video_failed()) output_failed = true;  // the exporter has said why
-    const std::uint8_t* frame = bios_frame_memory();
-    std::string why;
-    if (!screen_png.empty() && !write_png_indexed(screen_png.c_str(), frame, 320, 200, &why))
-        report_output_failure(screen_png, why);
-    if (!screen_raw.empty() && !file_out_write(screen_raw.c_str(), frame, 64000, why))
-        report_output_failure(screen_raw, why);
-}
-
 [[noreturn]] void finish(const char* reason, int status) {
     observe_ended(now, std::strcmp(reason, "tick limit") != 0);
-    write_outputs();
-    std::printf("video mode: %02Xh\n", pc_video_mode());
-    std::printf("speaker: %s\n", speaker_current().on ? "on" : "off");
-    std::printf("user tick vector: %s\n", pc_user_tick_vector_restored() ? "restored" : "hooked");
-    std::printf("ended: %s at tick %llu\n", reason, static_cast<unsigned long long>(now));
-    std::fflush(stdout);
-    std::_Exit(output_failed && status == 0 ? output_failed_status : status);
-}
-
-[[noreturn]] void usage_error(const std::string& message) {
-    std::fprintf(stderr, "zantor-headless: %s\n", message.c_str());
-    std::fprintf(stderr,
-                 "usage: zantor-headless [--dir DIR] [--time S] [--no-alloc] [--ticks N]\n"
-                 "       [--keys FILE] [--screen FILE.png] [--screen-raw FILE] [--trace FILE]\n"
-                 "       [--sound FILE] [--font FILE] [--video FILE.mp4] [--video-size WxH]\n"
-                 "       [--video-codec NAME] [--video-audio-codec NAME]\n");
-    std::exit(2);
-}
-
-output_file* open_output(const char* path, output_file& out) {
-    if (!output_open(path, out)) usage_error("cannot write " + out.path + ": " + out.error);
-    return &out;
-}
-
-// Digits only, as in a key script: no sign, no spaces, no more digits than a count can hold.
-std::uint64_t parse_count(const std::string& option, const char* text) {
-    std::uint64_t v = 0;
-    if (!parse_script_number(text, v))
-        usage_error(option + " needs a whole number of at most 18 digits, found '" + text + "'");
-    return v;
-}
-
-std::string read_script(const std::string& path) {
-    std::string text;
-    if (std::string error; !read_script_file(path, text, error)) usage_error(error);
-    return text;
-}
-
-void read_font(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) usage_error("cannot read " + path);
-    // One byte more than a font tells a longer file, however long, from a font.
-    font.resize(1025);
-    in.read(reinterpret_cast<char*>(font.data()), static_cast<std::streamsize>(font.size()));
-    font.resize(static_cast<std::size_t>(in.gcount()));
-    if (font.size() != 1024) usage_error(path + " is not a font of 1024 bytes");
-    pc_set_font(font.data());
+    if (on_end) on_end(reason, now, status);
+    std::_Exit(status);
 }
 
 }  // namespace
 
-bool headless_load_script(const std::string& text, std::string& error) {
+bool headless_load_script(const std::string& text, std::string& error,
+                          std::optional<std::int64_t>* seconds) {
     std::vector<script_line> lines;
-    if (!parse_script(text, lines, error, &script_seconds)) return false;
+    if (!parse_script(text, lines, error, seconds)) return false;
     script_begin(script, lines, now);
     return true;
+}
+
+void headless_set_start_seconds(std::int64_t seconds) {
+    start_seconds = seconds;
+    pc_set_start_seconds(seconds);
 }
 
 std::uint64_t headless_now() {
     return now;
 }
+
 void headless_set_tick_limit(std::uint64_t ticks) {
     tick_limit = ticks;
 }
@@ -143,60 +61,8 @@ void headless_advance_clock(std::uint64_t ticks) {
     now += ticks;
 }
 
-void platform_start(int argc, char** argv) {
-    file_out_clean_on_signals();
-    file_out_survive_size_limit();
-    std::string dir;
-    std::string keys;
-    bool time_given = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        const auto value = [&]() -> const char* {
-            if (i + 1 >= argc) usage_error(option + " needs a value");
-            return argv[++i];
-        };
-        if (option == "--dir")
-            dir = value();
-        else if (option == "--time") {
-            start_seconds = static_cast<std::int64_t>(parse_count(option, value()));
-            time_given = true;
-        } else if (option == "--no-alloc")
-            pc_alloc_refused = true;
-        else if (option == "--ticks")
-            tick_limit = parse_count(option, value());
-        else if (option == "--keys")
-            keys = value();
-        else if (option == "--screen")
-            screen_png = value();
-        else if (option == "--screen-raw")
-            screen_raw = value();
-        else if (option == "--trace")
-            trace_attach(open_output(value(), trace_out));
-        else if (option == "--sound")
-            sound_log_attach(open_output(value(), sound_out));
-        else if (option == "--font")
-            read_font(value());
-        else if (std::string error; video_option(option)) {
-            if (!video_set_option(option, value(), error)) usage_error(error);
-        } else
-            usage_error("unknown option " + option);
-    }
-    if (!keys.empty()) {
-        std::string error;
-        if (!headless_load_script(read_script(keys), error)) usage_error(keys + ": " + error);
-        if (script_seconds && !time_given) start_seconds = *script_seconds;
-    }
-    // The screen is written at the end; a relative name means the folder the runner started in.
-    if (char* cwd = getcwd(nullptr, 0)) {
-        for (std::string* path : {&screen_png, &screen_raw})
-            if (!path->empty() && (*path)[0] != '/') *path = std::string(cwd) + "/" + *path;
-        std::free(cwd);
-    }
-    if (std::string error; !video_begin(error)) usage_error(error);
-    if (!dir.empty() && chdir(dir.c_str()) != 0) usage_error("cannot enter " + dir);
-    pc_set_start_seconds(start_seconds);
-    // Started from the wrong folder the game plays without its picture, and nothing can hit.
-    dos_report_unreadable("zantor-headless");
+void headless_on_end(void (*end)(const char*, std::uint64_t, int)) {
+    on_end = end;
 }
 
 std::uint64_t backend_clock_ticks() {

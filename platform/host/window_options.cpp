@@ -51,7 +51,8 @@ bool parse_window_options(int argc, char** argv, window_options& o, std::string&
     return true;
 }
 
-void print_window_help(std::FILE* out, const std::string& settings_file) {
+void print_window_help(std::FILE* out, const std::string& settings_file,
+                       const std::string& instruments) {
     std::fprintf(out,
                  "Usage: zantor [--fullscreen | --window] [--volume N] [--replay FILE]\n"
                  "       zantor --help | --version\n"
@@ -91,13 +92,13 @@ void print_window_help(std::FILE* out, const std::string& settings_file) {
                  "above keep working unless bound to something else.\n"
                  "\n"
                  "Developer settings, from the environment:\n"
-                 "  ZANTOR_RECORD=FILE     record the session into FILE as a key script\n"
+                 "%s"
                  "  ZANTOR_TIME=S          the clock reads S seconds since 1970 at start\n"
-                 "  ZANTOR_STEP_LOG=FILE   a line for each step, key, sound, pause and picture\n"
                  "  ZANTOR_NO_ALLOC=1      draw without the back buffer\n"
                  "  ZANTOR_SPIN=1          waits poll without sleeping\n"
                  "  ZANTOR_AUDIO=FRAMES[,MS] | direct,DELAY,SINK   another way to feed the sound\n"
                  "  ZANTOR_TEST_PAD=FIFO   a virtual game controller driven through FIFO\n",
                  settings_file.empty() ? "(nowhere: neither XDG_CONFIG_HOME nor HOME is set)"
-                                       : settings_file.c_str());
+                                       : settings_file.c_str(),
+                 instruments.c_str());
 }

@@ -17,5 +17,6 @@ struct window_options {
 bool parse_window_options(int argc, char** argv, window_options& options, std::string& error);
 
 // `zantor --help`: the options, the keys, the settings file at `settings_file`, the
-// developer settings.
-void print_window_help(std::FILE* out, const std::string& settings_file);
+// developer settings, the instruments' lines among them.
+void print_window_help(std::FILE* out, const std::string& settings_file,
+                       const std::string& instruments);

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "pc/keyboard.h"
-#include "pc/observer.h"
 
 namespace {
 
@@ -15,7 +14,6 @@ struct held_key {
 
 bool holding = false;
 std::vector<held_key> held;
-std::uint64_t polled_tick = 0;  // the clock at the latest poll
 
 }  // namespace
 
@@ -31,8 +29,6 @@ void key_hold_enter(std::uint8_t ascii, std::uint8_t scan, std::uint64_t tick) {
 }
 
 void key_hold_poll(std::uint64_t now) {
-    if (now != polled_tick) observe_clock_moved(polled_tick, now);
-    polled_tick = now;
     std::size_t kept = 0;
     for (const held_key& k : held) {
         if (k.tick >= now)

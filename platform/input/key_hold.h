@@ -14,6 +14,6 @@ void key_hold_start();
 // keyboard buffer.
 void key_hold_enter(std::uint8_t ascii, std::uint8_t scan, std::uint64_t tick);
 
-// At each poll of the window or the page, at tick `now`: the instruments hear of the clock's
-// move since the last poll (pc/observer.h), then the held keys that came before `now` go in.
+// At each poll of the window or the page, at tick `now`: the held keys that came before `now`
+// go in (after the backend has reported its clock's move, pc/observer.h).
 void key_hold_poll(std::uint64_t now);

@@ -1,10 +1,15 @@
 #include "input/pc_keys.h"
 
-#include <cstring>
-
 #include "platform.h"
 
 namespace {
+
+// Compared here rather than by strcmp, so that the DOS probe links this file without a C
+// library.
+bool same_name(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
 
 struct named_key {
     const char* name;
@@ -43,7 +48,7 @@ constexpr named_key named_keys[] = {
 
 bool pc_key_named(const char* name, pc_key& key) {
     for (const auto& k : named_keys) {
-        if (std::strcmp(name, k.name) == 0) {
+        if (same_name(name, k.name)) {
             key = k.key;
             return true;
         }

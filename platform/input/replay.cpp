@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "instruments/script.h"
-#include "instruments/script_play.h"
+#include "input/script.h"
+#include "input/script_play.h"
 #include "pc/tick_clock.h"
 
 namespace {

@@ -1,9 +1,10 @@
 #include "instruments/recorder.h"
 
 #include <cstdio>
+#include <vector>
 
+#include "input/script.h"
 #include "instruments/output_file.h"
-#include "instruments/script.h"
 #include "pc/observer.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 output_file record;
 std::string text;
 std::uint64_t polled_tick = 0;  // the clock at the latest poll
-std::string keys;               // the keys that went in at that poll, as KEY words
+std::vector<script_key> keys;   // the keys that went in at that poll
 
 // Said once; the game plays on, and the script so far stays in memory.
 void record_failed() {
@@ -31,18 +32,19 @@ void record_line(const std::string& line) {
 
 void flush_keys() {
     if (keys.empty()) return;
-    record_line(std::to_string(polled_tick) + keys);
+    record_line(script_line_text(script_line{script_when::at_tick, polled_tick, 0, keys, 0}));
     keys.clear();
 }
 
 void record_clock_moved(std::uint64_t from, std::uint64_t to) {
     flush_keys();
-    if (to > from + 1) record_line(std::to_string(from) + " stall " + std::to_string(to - from));
+    if (to > from + 1)
+        record_line(script_line_text(script_line{script_when::at_tick, from, to - from, {}, 0}));
     polled_tick = to;
 }
 
 void record_key_entered(std::uint8_t ascii, std::uint8_t scan) {
-    keys += " " + script_key_word(script_key{ascii, scan});
+    keys.push_back(script_key{ascii, scan});
 }
 
 void record_ended(std::uint64_t, bool) {
@@ -60,18 +62,22 @@ const pc_observer* recorder_observer() {
 
 }  // namespace
 
-bool recorder_attach(const char* path, std::int64_t start_seconds) {
+bool recorder_attach(const char* path, const instrument_context& context, std::string& error) {
     if (path) {
         if (!output_open(path, record)) {
-            std::fprintf(stderr, "zantor: cannot write %s: %s\n", path, record.error.c_str());
+            error = "cannot write " + record.path + ": " + record.error;
             return false;
         }
         // A line at a time: a tick's keys are one line, so a crash loses at most the last tick.
         std::setvbuf(record.f, nullptr, _IOLBF, 0);
     }
-    record_line("time " + std::to_string(start_seconds));
+    record_line(script_time_text(context.start_seconds));
     observer_attach(recorder_observer());
     return true;
+}
+
+bool recorder_written(std::string&) {
+    return record.error.empty();
 }
 
 const std::string& recorder_text() {

@@ -5,13 +5,17 @@
 // The keys reach the buffer at tick starts only while recording (input/key_hold.h).
 #pragma once
 
-#include <cstdint>
 #include <string>
 
+#include "instruments/instruments.h"
+
 // Records from now on, into the file at `path` (written a line at a time), or only into
-// memory when `path` is null; `start_seconds` is the clock at start, the script's first line.
-// False, saying why on standard error, when the file cannot be written.
-bool recorder_attach(const char* path, std::int64_t start_seconds);
+// memory when `path` is null; context.start_seconds is the clock at start, the script's first
+// line. False, with `error` saying why, when the file cannot be written.
+bool recorder_attach(const char* path, const instrument_context& context, std::string& error);
+
+// The recording was written whole; a failure was said on standard error as it happened.
+bool recorder_written(std::string& error);
 
 // The script so far, each finished line included.
 const std::string& recorder_text();

@@ -2,19 +2,30 @@
 
 #include <cstdio>
 
+#include "instruments/output_file.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
 #include "pc/tick_clock.h"
 
 namespace {
 
-std::FILE* step_log = nullptr;
+output_file log_file;
 std::uint64_t (*machine_ns)() = nullptr;
 
+// Once a write has failed the rest are lost; written() tells why.
+bool writing() {
+    return log_file.f && log_file.error.empty();
+}
+
+void wrote(int result) {
+    output_wrote(log_file, result);
+}
+
 void line(const char* what, std::uint64_t at) {
-    std::fprintf(step_log, "%s %llu %llu %lu\n", what, static_cast<unsigned long long>(at),
-                 static_cast<unsigned long long>(ticks_at(at)),
-                 static_cast<unsigned long>(pc_bios_count()));
+    if (!writing()) return;
+    wrote(std::fprintf(log_file.f, "%s %llu %llu %lu\n", what, static_cast<unsigned long long>(at),
+                       static_cast<unsigned long long>(ticks_at(at)),
+                       static_cast<unsigned long>(pc_bios_count())));
 }
 
 void log_copy(const std::uint8_t*) {
@@ -24,10 +35,11 @@ void log_copy(const std::uint8_t*) {
 void log_sound(const speaker_state& state, std::uint64_t) {
     // A tick handler's writes belong to the moment of its tick, as the sound plays them.
     const std::uint64_t at = pc_in_tick_handler() ? ns_of_tick(pc_ticks_delivered()) : machine_ns();
-    std::fprintf(step_log, "sound %llu %llu %lu %d %u\n", static_cast<unsigned long long>(at),
-                 static_cast<unsigned long long>(ticks_at(at)),
-                 static_cast<unsigned long>(pc_bios_count()), state.on ? 1 : 0,
-                 static_cast<unsigned>(state.divisor));
+    if (!writing()) return;
+    wrote(std::fprintf(
+        log_file.f, "sound %llu %llu %lu %d %u\n", static_cast<unsigned long long>(at),
+        static_cast<unsigned long long>(ticks_at(at)), static_cast<unsigned long>(pc_bios_count()),
+        state.on ? 1 : 0, static_cast<unsigned>(state.divisor)));
 }
 
 void log_key(std::uint8_t, std::uint8_t) {
@@ -39,12 +51,12 @@ void log_pause(bool on) {
 }
 
 void log_show() {
-    std::fprintf(step_log, "show %llu\n", static_cast<unsigned long long>(machine_ns()));
+    if (!writing()) return;
+    wrote(std::fprintf(log_file.f, "show %llu\n", static_cast<unsigned long long>(machine_ns())));
 }
 
 void log_end(std::uint64_t, bool) {
-    std::fclose(step_log);
-    step_log = nullptr;
+    output_close(log_file);
 }
 
 const pc_observer* step_observer() {
@@ -60,16 +72,22 @@ const pc_observer* step_observer() {
 
 }  // namespace
 
-bool step_log_attach(const char* path, std::uint64_t (*clock_ns)(), std::uint64_t start_ns) {
-    step_log = std::fopen(path, "w");
-    if (!step_log) {
-        std::fprintf(stderr, "zantor: cannot write %s\n", path);
+bool step_log_attach(const char* path, const instrument_context& context, std::string& error) {
+    if (!output_open(path, log_file)) {
+        error = "cannot write " + log_file.path + ": " + log_file.error;
         return false;
     }
     // A line at a time, so that a test can read it while the game runs.
-    std::setvbuf(step_log, nullptr, _IOLBF, 0);
-    machine_ns = clock_ns;
-    std::fprintf(step_log, "start %llu\n", static_cast<unsigned long long>(start_ns));
+    std::setvbuf(log_file.f, nullptr, _IOLBF, 0);
+    machine_ns = context.clock_ns;
+    wrote(std::fprintf(log_file.f, "start %llu\n",
+                       static_cast<unsigned long long>(context.start_ns)));
     observer_attach(step_observer());
     return true;
+}
+
+bool step_log_written(std::string& error) {
+    if (log_file.error.empty()) return true;
+    error = "cannot write " + log_file.path + ": " + log_file.error;
+    return false;
 }

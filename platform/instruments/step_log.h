@@ -1,10 +1,14 @@
-// The window's step log (ZANTOR_STEP_LOG=FILE): one line per moment of the machine, for
-// measuring the pacing; its lines are described in the README ("Developer settings").
+// The step log (ZANTOR_STEP_LOG=FILE): one line per moment of the machine, for measuring the
+// pacing; its lines are described in the instruments' table (instruments.cpp).
 #pragma once
 
-#include <cstdint>
+#include <string>
 
-// Opens the log at `path` and attaches it; `clock_ns` reads the machine's clock, `start_ns`
-// is the monotonic clock's reading at its zero. False, saying why on standard error, when
-// the file cannot be written.
-bool step_log_attach(const char* path, std::uint64_t (*clock_ns)(), std::uint64_t start_ns);
+#include "instruments/instruments.h"
+
+// Opens the log at `path` and attaches it; lines carry the moments of context.clock_ns, and
+// the first says context.start_ns.
+bool step_log_attach(const char* path, const instrument_context& context, std::string& error);
+
+// The log was written whole; else why not, in `error`.
+bool step_log_written(std::string& error);

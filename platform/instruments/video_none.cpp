@@ -22,3 +22,11 @@ bool video_begin(std::string&) {
 bool video_failed() {
     return false;
 }
+
+bool video_attach(const char* path, const instrument_context&, std::string& error) {
+    return video_set_option("--video", path, error);
+}
+
+bool video_written(std::string&) {
+    return !video_failed();
+}

@@ -20,7 +20,7 @@ extern "C" {
 
 #include "audio/speaker_synth.h"
 #include "image/file_out.h"
-#include "instruments/script.h"
+#include "input/script.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
 #include "platform.h"
@@ -547,3 +547,11 @@ void video_ended(std::uint64_t now, bool with_now) {
 }
 
 }  // namespace
+
+bool video_attach(const char* path, const instrument_context&, std::string& error) {
+    return video_set_option("--video", path, error);
+}
+
+bool video_written(std::string&) {
+    return !video_failed();
+}

@@ -7,6 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "instruments/instruments.h"
+
+// --video FILE: the video is to be written to `path`, once video_begin opens it.
+bool video_attach(const char* path, const instrument_context& context, std::string& error);
+
+// The video was written whole (a failure was said on standard error as it happened).
+bool video_written(std::string& error);
+
 // True for the options that belong here: --video FILE, --video-size WxH, --video-codec NAME,
 // --video-audio-codec NAME.
 bool video_option(const std::string& option);

@@ -6,6 +6,7 @@ namespace {
 constexpr int max_observers = 8;
 const pc_observer* observers[max_observers];
 int attached = 0;
+std::uint64_t clock_read = 0;  // the backend's clock at its last reading
 
 template <typename Tell>
 void tell_all(Tell tell) {
@@ -40,6 +41,11 @@ void observe_clock_moved(std::uint64_t from, std::uint64_t to) {
     tell_all([&](const pc_observer& o) {
         if (o.clock_moved) o.clock_moved(from, to);
     });
+}
+
+void observe_clock_read(std::uint64_t now) {
+    if (now != clock_read) observe_clock_moved(clock_read, now);
+    clock_read = now;
 }
 
 void observe_paused(bool paused) {

@@ -42,6 +42,9 @@ void observe_key_entered(std::uint8_t ascii, std::uint8_t scan);
 // ---- Reported by the backend, which alone knows of these ------------------------------------
 
 void observe_clock_moved(std::uint64_t from, std::uint64_t to);
+// For a backend whose clock moves by itself (the window, the page): its clock read `now` ticks
+// at a poll, and a move since the last reading, if any, is reported as above.
+void observe_clock_read(std::uint64_t now);
 void observe_paused(bool paused);
 void observe_picture_shown();
 void observe_ended(std::uint64_t tick, bool within_tick);

@@ -8,9 +8,9 @@
 // read at start; --replay plays a key script as the input (input/replay.h).
 //
 // Settings for developers only, read from the environment at start (the game has none):
-// ZANTOR_STEP_LOG, ZANTOR_SPIN, ZANTOR_TIME, ZANTOR_NO_ALLOC, ZANTOR_RECORD, ZANTOR_TEST_PAD
-// and ZANTOR_AUDIO (sdl_audio.cpp), each explained once, in the README ("Developer settings",
-// "Recorded games").
+// ZANTOR_SPIN, ZANTOR_TIME, ZANTOR_NO_ALLOC, ZANTOR_TEST_PAD and ZANTOR_AUDIO (sdl_audio.cpp),
+// each explained once, in docs/development.md ("Developer settings"), and ZANTOR_NAME=FILE for
+// each instrument of the table (instruments/instruments.h).
 // PrintScreen saves a screenshot (instruments/screenshot.h); the game never sees the key.
 #include <SDL.h>
 #include <time.h>
@@ -29,9 +29,8 @@
 #include "input/key_hold.h"
 #include "input/pad_keys.h"
 #include "input/replay.h"
-#include "instruments/recorder.h"
-#include "instruments/script_play.h"
-#include "instruments/step_log.h"
+#include "input/script_play.h"
+#include "instruments/instruments.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
 #include "pc/observer.h"
@@ -61,7 +60,14 @@ window_options read_options(int argc, char** argv) {
         std::exit(2);
     }
     if (options.help) {
-        print_window_help(stdout, settings_path());
+        std::string lines;  // the instruments' variables, from their table
+        for (std::size_t i = 0; i < instrument_count; ++i)
+            if (instruments[i].backends & on_window) {
+                std::string variable = instrument_variable(instruments[i]) + "=FILE";
+                variable.resize(variable.size() < 22 ? 22 : variable.size(), ' ');
+                lines += "  " + variable + " " + instruments[i].summary + "\n";
+            }
+        print_window_help(stdout, settings_path(), lines);
         std::exit(0);
     }
     if (options.version) {
@@ -69,6 +75,32 @@ window_options read_options(int argc, char** argv) {
         std::exit(0);
     }
     return options;
+}
+
+// ZANTOR_NAME=FILE attaches each instrument of the table that the window has; one that cannot
+// write its file is named on standard error, and the game plays without it.
+void attach_instruments() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::uint64_t monotonic =
+        static_cast<std::uint64_t>(now.tv_sec) * ns_per_s + static_cast<std::uint64_t>(now.tv_nsec);
+    const instrument_context context{sdl_clock_ns, monotonic - pause_wall_ns(),
+                                     sdl_clock_start_second()};
+    for (std::size_t i = 0; i < instrument_count; ++i) {
+        const instrument& row = instruments[i];
+        const char* path = std::getenv(instrument_variable(row).c_str());
+        if (!(row.backends & on_window) || !path || !*path) continue;
+        if (std::string error; !instrument_attach(row, path, context, error)) {
+            std::fprintf(stderr, "zantor: %s\n", error.c_str());
+            continue;
+        }
+        // A recorded session counts the clock as ZANTOR_TIME does, so that the runner's --time
+        // (counted from the midnight of that second, not the local one) makes the same game.
+        if (row.records_keys) {
+            sdl_clock_fix_start(context.start_seconds);
+            key_hold_start();
+        }
+    }
 }
 
 }  // namespace
@@ -82,13 +114,6 @@ void platform_start(int argc, char** argv) {
     pause_start();
     // A controller's keys take the keyboard's way, so a recording has them too.
     pad_set_key_sink(sdl_key_push);
-    if (const char* path = std::getenv("ZANTOR_STEP_LOG")) {
-        timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const std::uint64_t monotonic = static_cast<std::uint64_t>(now.tv_sec) * ns_per_s +
-                                        static_cast<std::uint64_t>(now.tv_nsec);
-        step_log_attach(path, sdl_clock_ns, monotonic - pause_wall_ns());
-    }
     sdl_clock_settings();
     // A replay starts the clock where the runner starts it for the same script.
     if (!options.replay.empty()) {
@@ -102,15 +127,7 @@ void platform_start(int argc, char** argv) {
     }
     if (const char* s = std::getenv("ZANTOR_SPIN")) spin = std::strcmp(s, "1") == 0;
     if (const char* s = std::getenv("ZANTOR_NO_ALLOC")) pc_alloc_refused = std::strcmp(s, "1") == 0;
-    // A recorded session counts the clock as ZANTOR_TIME does, so that the runner's --time
-    // (counted from the midnight of that second, not the local one) makes the same game.
-    if (const char* path = std::getenv("ZANTOR_RECORD"); path && *path) {
-        const std::int64_t seconds = sdl_clock_start_second();
-        if (recorder_attach(path, seconds)) {
-            sdl_clock_fix_start(seconds);
-            key_hold_start();
-        }
-    }
+    attach_instruments();
     sdl_events_start();
     sdl_video_open();
     SDL_StartTextInput();
@@ -121,8 +138,11 @@ void platform_start(int argc, char** argv) {
 }
 
 void backend_poll() {
+    // The clock first, so that what a replay's keys go in with is recorded at their tick.
+    const std::uint64_t now = backend_clock_ticks();
+    observe_clock_read(now);
     replay_poll(keyboard_push);
-    key_hold_poll(backend_clock_ticks());
+    key_hold_poll(now);
     sdl_events_take();
 }
 
@@ -198,6 +218,8 @@ void backend_exit(int status) {
     sdl_pad_close();
     sdl_audio_close();
     observe_ended(backend_clock_ticks(), true);
+    // A file that could not be written whole is said; the status stays the game's.
+    instruments_written("zantor");
     // A window someone else destroyed is left as it is, and with it SDL's video, whose end
     // would destroy it again; the connection to the display closes with the process.
     if (sdl_x11_window_kept()) {

@@ -18,6 +18,7 @@ var zantor = (function () {
   let userPaused = false;
   let hidden = document.visibilityState === 'hidden';
   const startMs = performance.now();
+  z.startMs = startMs; // the machine clock's zero, for the step log
   let pausedAt = hidden ? startMs : 0;
   let pausedTotal = 0;
   let audioUnlocked = false;
@@ -326,27 +327,37 @@ var zantor = (function () {
     z.lastCopyTick = tick;
   };
 
-  // ?record=1: the session as a key script for the headless runner, offered for download by a
-  // button and when the game ends, named by the date and time as the screenshots are.
-  z.recordWanted = () => new URLSearchParams(location.search).get('record') === '1';
-  z.recording = () => {
-    const at = Module._web_recording ? Module._web_recording() : 0;
-    if (!at) return null;
+  // ?NAME=1 attaches the instrument NAME (the backend's table: ?record=1 the session as a key
+  // script for the headless runner, ?trace=1, ?sound=1, ?step-log=1): its file is offered for
+  // download by a button and when the game ends, named by the date and time as the
+  // screenshots are.
+  z.wanted = (name) => new URLSearchParams(location.search).get(name) === '1';
+  function cString(at) {
     let end = at;
     while (HEAPU8[end]) ++end;
     return new TextDecoder().decode(HEAPU8.subarray(at, end));
+  }
+  // The instruments' files so far: [{ suffix, text }].
+  z.outputs = () => {
+    const files = [];
+    for (let i = 0; Module._web_output_suffix && Module._web_output_suffix(i); ++i) {
+      const text = Module._web_output_text(i);
+      if (text) files.push({ suffix: cString(Module._web_output_suffix(i)), text: cString(text) });
+    }
+    return files;
   };
-  z.saveRecording = () => {
-    const text = z.recording();
-    if (text === null) return;
+  z.saveOutputs = () => {
     const d = new Date();
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
-    link.download = `zantor-${d.getFullYear()}-${twoDigits(d.getMonth() + 1)}-` +
+    const stamp = `zantor-${d.getFullYear()}-${twoDigits(d.getMonth() + 1)}-` +
       `${twoDigits(d.getDate())}-${twoDigits(d.getHours())}-${twoDigits(d.getMinutes())}-` +
-      `${twoDigits(d.getSeconds())}.keys`;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      `${twoDigits(d.getSeconds())}`;
+    for (const file of z.outputs()) {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([file.text], { type: 'text/plain' }));
+      link.download = stamp + file.suffix;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }
   };
 
   z.fixedTime = () => {
@@ -377,11 +388,11 @@ var zantor = (function () {
         toggleFullscreen();
       });
     const save = document.getElementById('record');
-    if (save && z.recordWanted()) {
+    if (save && Module._web_output_suffix(0)) {
       save.hidden = false;
       save.addEventListener('click', () => {
         save.blur(); // the keys stay the game's
-        z.saveRecording();
+        z.saveOutputs();
       });
     }
     document.title = z.paused() ? 'ZANTOR (paused)' : 'ZANTOR';
@@ -396,7 +407,7 @@ var zantor = (function () {
     document.title = 'ZANTOR';
     const box = document.getElementById('ended');
     if (box) box.hidden = false;
-    if (z.recordWanted()) z.saveRecording();
+    z.saveOutputs();
     const again = document.getElementById('again');
     if (again) {
       again.addEventListener('click', () => location.reload());

@@ -7,19 +7,21 @@
 // functions below ask it for them.
 //
 // Settings read from the page's address (the game has none), each explained once in the
-// README: ?time=S (the clock at start, as the runner's --time S) and ?record=1 (the session
-// offered for download as a key script, instruments/recorder.h).
+// README: ?time=S (the clock at start, as the runner's --time S) and ?NAME=1 for each
+// instrument of the table (instruments/instruments.h), whose file the page offers for download.
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "audio/speaker_stream.h"
 #include "input/key_hold.h"
 #include "input/pad_keys.h"
 #include "input/pc_keys.h"
-#include "instruments/recorder.h"
+#include "instruments/instruments.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
 #include "pc/tick_clock.h"
@@ -70,7 +72,14 @@ EM_JS(void, web_set_repeat_pace, (double delay_ms, double period_ms),
       { zantor.setRepeatPace(delay_ms, period_ms); });
 EM_JS(double, web_wall_seconds, (), { return Date.now() / 1000; });
 EM_JS(double, web_fixed_time, (), { return zantor.fixedTime(); });
-EM_JS(int, web_record_wanted, (), { return zantor.recordWanted() ? 1 : 0; });
+// The page's address asks for the instrument `name` (?NAME=1).
+EM_JS(int, web_instrument_wanted, (const char* name), {
+    let text = '';
+    for (let i = name; HEAPU8[i]; ++i) text += String.fromCharCode(HEAPU8[i]);
+    return zantor.wanted(text) ? 1 : 0;
+});
+// performance.now() at the machine clock's zero, in milliseconds.
+EM_JS(double, web_start_ms, (), { return zantor.startMs; });
 EM_JS(double, web_local_day_ms, (), {
     const d = new Date();
     return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 +
@@ -105,7 +114,14 @@ speaker_state last_speaker{};
 bool speaker_set = false;
 std::int16_t audio_out[synth_block];
 
-bool recording = false;
+// The instruments attached, each writing into a file of the page's memory, offered for
+// download by the page.
+struct page_output {
+    const instrument* row;
+    std::string path;
+};
+std::vector<page_output> outputs;
+std::string output_text;  // the last file read for the page
 
 bool pad_present = false;
 int pad_buttons = 0;
@@ -164,9 +180,11 @@ void draw(const std::uint32_t (&colours)[256], int x0, int y0, int x1, int y1) {
 }
 
 void send() {
-    if (sent_x1 > sent_x0 && sent_y1 > sent_y0)
+    if (sent_x1 > sent_x0 && sent_y1 > sent_y0) {
         web_present(pixels.data(), canvas_w, canvas_h, sent_x0, sent_y0, sent_x1 - sent_x0,
                     sent_y1 - sent_y0);
+        observe_picture_shown();
+    }
     sent_x0 = sent_y0 = sent_x1 = sent_y1 = 0;
 }
 
@@ -244,6 +262,7 @@ void take_pad(bool paused) {
 // reaches the game. The picture shows dimmed until it resumes.
 void hold_while_paused() {
     if (!web_paused()) return;
+    observe_paused(true);
     pad_reset();
     while (web_paused()) {
         refresh_picture();
@@ -252,6 +271,7 @@ void hold_while_paused() {
     }
     // Whatever the pad holds now counts from here, not from before the pause.
     take_pad(true);
+    observe_paused(false);
     refresh_picture();
 }
 
@@ -288,9 +308,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_frame_memory() {
     return bios_frame_memory();
 }
 
-// The recorded session as a key script, or null when the page does not record.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* web_recording() {
-    return recording ? recorder_text().c_str() : nullptr;
+// The page's download name for the `i`th file the instruments write (zantor-DATE-TIME and
+// this), or null past the last.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_output_suffix(int i) {
+    if (i < 0 || static_cast<std::size_t>(i) >= outputs.size()) return nullptr;
+    return outputs[static_cast<std::size_t>(i)].row->suffix;
+}
+
+// The `i`th file as written so far, or null when it cannot be read.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_output_text(int i) {
+    if (i < 0 || static_cast<std::size_t>(i) >= outputs.size()) return nullptr;
+    std::fflush(nullptr);
+    std::FILE* f = std::fopen(outputs[static_cast<std::size_t>(i)].path.c_str(), "rb");
+    if (!f) return nullptr;
+    output_text.clear();
+    char block[4096];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;)
+        output_text.append(block, n);
+    std::fclose(f);
+    return output_text.c_str();
 }
 
 // For the page's screenshots and tests: the default palette as the canvas shows it, 256
@@ -305,12 +341,24 @@ void platform_start(int, char**) {
     // A controller's keys take the keyboard's way, so a recording has them too.
     pad_set_key_sink(push_key);
     double fixed = web_fixed_time();
-    // A recorded session counts the clock from the midnight of its start time, as the runner
-    // replaying it with that --time does.
-    if (web_record_wanted()) {
-        if (fixed < 0) fixed = static_cast<double>(static_cast<std::int64_t>(web_wall_seconds()));
-        recording = recorder_attach(nullptr, static_cast<std::int64_t>(fixed));
-        if (recording) key_hold_start();
+    const instrument_context context{elapsed_ns, static_cast<std::uint64_t>(web_start_ms() * 1e6),
+                                     fixed >= 0 ? static_cast<std::int64_t>(fixed)
+                                                : static_cast<std::int64_t>(web_wall_seconds())};
+    for (std::size_t i = 0; i < instrument_count; ++i) {
+        const instrument& row = instruments[i];
+        if (!(row.backends & on_page) || !web_instrument_wanted(row.name)) continue;
+        const std::string path = std::string("/tmp/") + row.name;
+        if (std::string error; !instrument_attach(row, path.c_str(), context, error)) {
+            std::fprintf(stderr, "zantor: %s\n", error.c_str());
+            continue;
+        }
+        outputs.push_back(page_output{&row, path});
+        // A recorded session counts the clock from the midnight of its start time, as the
+        // runner replaying it with that --time does.
+        if (row.records_keys) {
+            fixed = static_cast<double>(context.start_seconds);
+            key_hold_start();
+        }
     }
     // The BIOS counts ticks from the midnight of the PC's clock: local midnight for the real
     // clock, and for a fixed time the midnight the headless runner counts from.
@@ -333,7 +381,9 @@ std::uint64_t backend_clock_ticks() {
 
 void backend_poll() {
     hold_while_paused();
-    key_hold_poll(backend_clock_ticks());
+    const std::uint64_t now = backend_clock_ticks();
+    observe_clock_read(now);
+    key_hold_poll(now);
     take_keys();
     take_pad(false);
     refresh_picture();
@@ -380,6 +430,7 @@ std::int64_t backend_time_seconds() {
 void backend_exit(int status) {
     refresh_picture();
     observe_ended(backend_clock_ticks(), true);
+    instruments_written("zantor");
     // The page says the game has ended and offers another; the program never runs again.
     for (;;) web_end(status);
 }

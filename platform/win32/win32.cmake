@@ -17,13 +17,15 @@ if(ZANTOR_WINDOW)
   # so each program is one file that runs wherever it is copied (the installer copies one).
   find_package(SDL2 REQUIRED CONFIG)
   add_library(platform_sdl STATIC $<TARGET_OBJECTS:platform_pc>
-    $<TARGET_OBJECTS:platform_instruments>
+    $<TARGET_OBJECTS:platform_scripts> $<TARGET_OBJECTS:platform_instruments>
     ${ZANTOR_WINDOW_SOURCES}
     win32/win_clock.cpp
     win32/win_message.cpp
     win32/win_png.cpp
     win32/win_quiet.cpp
-    win32/win_user_files.cpp)
+    win32/win_user_files.cpp
+    instruments/frame_crc_bits.cpp
+    instruments/video_none.cpp)
   target_compile_definitions(platform_sdl PRIVATE ${ZANTOR_WIN32_DEFINES})
   target_link_libraries(platform_sdl PRIVATE platform_internal SDL2::SDL2-static
     windowscodecs shell32 ole32 winmm

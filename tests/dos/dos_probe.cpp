@@ -9,28 +9,38 @@
 //                a key, the ticks from the first of them to the stop, how many of them did
 //                not start on the tick after the one before, and the tick of the stop
 //
-// PROBE.TXT has one line per event, the headless runner's key script in numbers:
-//   time S         first line only: DOS's clock reads S seconds since 1970 throughout
-//   w CODE...      at the next wait for a key with none to read
-//   +N CODE...     N ticks after the previous line took effect
-//   +N s           N ticks after the previous line: write STOP.RAW and end
-// An extended key is two codes, 0 and its scan code. Keys given at a wait are handed over at
-// the next tick, and that tick counts as the moment they took effect, so the screen work that
-// follows has a whole tick before the next one, as under the runner's virtual clock.
+// PROBE.TXT is a key script of the headless runner's (docs/development.md), one event a line,
+// '#' starting a comment:
+//   time S         first only: DOS's clock reads S seconds since 1970 throughout
+//   wait KEY...    at the next wait for a key with none to read
+//   +N KEY...      N ticks after the previous line took effect
+//   TICK KEY...    at that tick since the program started
+// KEY: a key's name or one character (input/pc_keys.h), code:N or ext:N, given to the game as
+// DOS's key read gives it: a character as its code, an extended key as 0 and its scan code. A
+// stall needs the runner's virtual clock: a line the probe cannot follow is written to
+// ERROR.TXT and the program ends with status 3. STOP.TXT, where there is one, holds N: N ticks
+// after the script's last line took effect, STOP.RAW is written and the program ends (the
+// runner's --ticks for the same game counts them from its start).
+// Keys given at a wait are handed over at the next tick, and that tick counts as the moment
+// they took effect, so the screen work that follows has a whole tick before the next one, as
+// under the runner's virtual clock.
 #include "dos_probe.h"
 
 #include "dos/dos_int.h"
+#include "input/pc_keys.h"
 #include "platform.h"
 
 extern "C" std::uint16_t dos_old_tick_vector[2];  // the real vector 1Ch found at start
+extern volatile std::uint16_t dos_ticks_counted;  // the ticks the stub has counted
 
 namespace {
 
 struct probe_line {
     bool at_wait;
+    bool at_tick;  // `after` is the tick since start, not the distance from the line before
     bool stop;
     std::uint16_t after;
-    std::uint8_t codes[8];
+    std::uint8_t codes[16];
     std::uint8_t count;
 };
 
@@ -80,38 +90,94 @@ std::uint16_t number(const char*& p) {
     return v;
 }
 
-void parse(const char* p) {
-    if (p[0] == 't' && p[1] == 'i' && p[2] == 'm' && p[3] == 'e' && p[4] == ' ') {
-        p += 5;
-        clock_set = true;
-        while (*p >= '0' && *p <= '9') clock_seconds = clock_seconds * 10 + (*p++ - '0');
-        while (*p && *p != '\n') ++p;
+// Says which line of PROBE.TXT the probe cannot follow, and ends.
+[[noreturn]] void refuse(int line_number, const char* why) {
+    char text[64];
+    const int length = crt_snprintf(text, sizeof text, "PROBE.TXT line %d: %s\n", line_number, why);
+    if (crt_file* f = crt_fopen("ERROR.TXT", "wb")) {
+        crt_fwrite(text, 1, static_cast<std::size_t>(length), f);
+        crt_fclose(f);
     }
-    while (*p && line_count < 128) {
-        probe_line& line = lines[line_count];
-        line = probe_line{};
-        while (*p == ' ' || *p == '\r' || *p == '\n') ++p;
-        if (!*p) break;
-        if (*p == 'w') {
-            line.at_wait = true;
-            ++p;
-        } else if (*p == '+') {
-            ++p;
-            line.after = number(p);
-        }
-        for (;;) {
-            while (*p == ' ') ++p;
-            if (*p == 's') {
-                line.stop = true;
-                ++p;
-            } else if (*p >= '0' && *p <= '9') {
-                if (line.count < 8) line.codes[line.count++] = static_cast<std::uint8_t>(number(p));
+    bios_set_video_mode(video_mode_text);
+    crt_exit(3);
+}
+
+bool starts_with(const char* word, const char* start) {
+    while (*start)
+        if (*word++ != *start++) return false;
+    return true;
+}
+
+// One KEY word as the codes the key read gives for it.
+bool take_key(const char* word, probe_line& line) {
+    pc_key key{};
+    if (starts_with(word, "code:") || starts_with(word, "ext:")) {
+        const bool extended = word[0] == 'e';
+        const char* digits = word + (extended ? 4 : 5);
+        if (*digits < '0' || *digits > '9') return false;
+        const std::uint16_t n = number(digits);
+        if (*digits || n > 255) return false;
+        const auto code = static_cast<std::uint8_t>(n);
+        key = extended ? pc_key{0, code} : pc_key{code, 0};
+    } else if (!pc_key_named(word, key)) {
+        return false;
+    }
+    if (line.count + 2 > static_cast<int>(sizeof line.codes)) return false;
+    if (key.ascii == 0) line.codes[line.count++] = 0;
+    line.codes[line.count++] = key.ascii == 0 ? key.scan : key.ascii;
+    return true;
+}
+
+// The next word of the line at `p` into `word` (at most 15 characters); false at its end.
+bool next_word(const char*& p, char (&word)[16]) {
+    while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
+    if (!*p || *p == '\n' || *p == '#') return false;
+    int n = 0;
+    while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+        if (n < 15) word[n++] = *p;
+        ++p;
+    }
+    word[n] = '\0';
+    return true;
+}
+
+void parse(const char* p) {
+    int number_of_line = 0;
+    while (*p) {
+        ++number_of_line;
+        char word[16];
+        if (next_word(p, word)) {
+            if (line_count == 128) refuse(number_of_line, "more than 128 events");
+            probe_line& line = lines[line_count];
+            line = probe_line{};
+            const char* digits = word + 1;
+            if (starts_with(word, "time") && word[4] == '\0') {
+                if (line_count > 0 || clock_set) refuse(number_of_line, "time must come first");
+                if (!next_word(p, word)) refuse(number_of_line, "time needs seconds");
+                const char* s = word;
+                while (*s >= '0' && *s <= '9') clock_seconds = clock_seconds * 10 + (*s++ - '0');
+                clock_set = true;
             } else {
-                break;
+                if (starts_with(word, "wait") && word[4] == '\0') {
+                    line.at_wait = true;
+                } else if (word[0] == '+' && *digits >= '0' && *digits <= '9') {
+                    line.after = number(digits);
+                } else if (digits = word; *digits >= '0' && *digits <= '9') {
+                    line.at_tick = true;
+                    line.after = number(digits);
+                } else {
+                    refuse(number_of_line, "expected a tick, +N or wait");
+                }
+                if (*digits != '\0' && !line.at_wait) refuse(number_of_line, "bad tick count");
+                while (next_word(p, word))
+                    if (!take_key(word, line))
+                        refuse(number_of_line, "a key the probe cannot give");
+                if (line.count == 0) refuse(number_of_line, "no key given");
+                ++line_count;
             }
         }
         while (*p && *p != '\n') ++p;
-        ++line_count;
+        if (*p) ++p;
     }
 }
 
@@ -144,15 +210,28 @@ void stop(std::uint16_t ticks) {
 
 }  // namespace
 
+// The whole of a small file into `text`, empty where there is none.
+void read_text(const char* name, char* text, std::int16_t size) {
+    text[0] = '\0';
+    const std::int16_t fd = dos_open_read(name);
+    if (fd < 0) return;
+    const std::int16_t n = dos_read(fd, text, static_cast<std::uint16_t>(size - 1));
+    dos_close(fd);
+    text[n > 0 ? n : 0] = '\0';
+}
+
 void probe_start() {
     write_file("FONT.BIN", bios_font_table(), 1024);
     static char text[4096];
-    const std::int16_t fd = dos_open_read("PROBE.TXT");
-    if (fd >= 0) {
-        const std::int16_t n = dos_read(fd, text, sizeof text - 1);
-        dos_close(fd);
-        text[n > 0 ? n : 0] = '\0';
-        parse(text);
+    read_text("PROBE.TXT", text, sizeof text);
+    parse(text);
+    read_text("STOP.TXT", text, 16);
+    if (text[0] >= '0' && text[0] <= '9' && line_count < 128) {
+        const char* p = text;
+        lines[line_count] = probe_line{};
+        lines[line_count].stop = true;
+        lines[line_count].after = number(p);
+        ++line_count;
     }
     char line[16];
     int length = crt_snprintf(line, sizeof line, "%ld\n", static_cast<long>(crt_time()));
@@ -166,12 +245,24 @@ void probe_start() {
         crt_fwrite(line, 1, static_cast<std::size_t>(length), f);
         crt_fclose(f);
     }
+    // The game starts on a tick's edge, whatever reading and writing the files above cost, so
+    // that its work falls in the same places within the ticks on every run.
+    const std::uint16_t seen = dos_ticks_counted;
+    for (;;) {
+        asm volatile("cli" ::: "memory");
+        if (dos_ticks_counted != seen) break;
+        asm volatile("sti\n\thlt" ::: "memory");
+    }
+    asm volatile("sti" ::: "memory");
 }
 
 void probe_poll(std::uint16_t ticks) {
     while (next_line < line_count) {
         const probe_line& line = lines[next_line];
-        if (line.at_wait || static_cast<std::uint16_t>(ticks - last_effect) < line.after) break;
+        if (line.at_wait) break;
+        if (line.at_tick ? ticks < line.after
+                         : static_cast<std::uint16_t>(ticks - last_effect) < line.after)
+            break;
         if (line.stop) stop(ticks);
         apply(line, ticks);
     }

@@ -11,12 +11,9 @@ stop_after=4
 mkdir -p "$WORK/pace/BIN"
 cp "$BUILD/run/BIN/BG.PCX" "$WORK/pace/BIN/"
 cp "$BUILD/dos/probe/ZANTOR.EXE" "$WORK/pace/"
-# The runner's key names as the probe's codes, and the stop 4 ticks after the last key.
-{
-  sed -e '/^#/d' -e 's/^wait /w /' -e 's/Left/0 75/g; s/Right/0 77/g; s/Down/0 80/g' \
-    -e 's/Enter/13/g; s/ x$/ 120/' "$keys"
-  echo "+$stop_after s"
-} >"$WORK/pace/PROBE.TXT"
+# The runner's key script as it is, and the stop 4 ticks after its last key.
+cp "$keys" "$WORK/pace/PROBE.TXT"
+echo "$stop_after" >"$WORK/pace/STOP.TXT"
 dos_conf pace "mount c $WORK/pace
 c:
 zantor.exe"

@@ -6,28 +6,31 @@
 # then draws with too (--font). The font stays in this test's temporary folder.
 source "$(dirname "$0")/dos_lib.sh"
 
-# session NAME PROBE_LINES: the test build in its own C: with the game's image.
+# session NAME KEY_SCRIPT [STOP]: the test build in its own C: with the game's image, playing
+# the runner's key script, and ending STOP ticks after its last line where one is given.
 session() {
   mkdir -p "$WORK/$1/BIN"
   cp "$BUILD/run/BIN/BG.PCX" "$WORK/$1/BIN/"
   cp "$BUILD/dos/probe/ZANTOR.EXE" "$WORK/$1/"
   printf '%s\n' "$2" >"$WORK/$1/PROBE.TXT"
+  [ -z "${3:-}" ] || echo "$3" >"$WORK/$1/STOP.TXT"
   dos_conf "$1" "mount c $WORK/$1
 c:
 zantor.exe"
   dos_start "$1"
 }
-# EASY; Left twice and Right once, then 30 ticks of play. An extended key is 0 and its code.
-session play 'w 13
-w 13
-+20 0 75
-+5 0 75
-+3 0 77
-+30 s'
-# HARD, no keys: the enemies take the lives one by one; N at the banner ends the game.
-session over 'w 13
-w 0 80 0 80 13
-w 110'
+# EASY; Left twice and Right once, then 30 ticks of play.
+play_keys='wait Enter
+wait Enter
++20 Left
++5 Left
++3 Right'
+session play "$play_keys" 30
+# HARD, no keys: the enemies take the lives one by one; n at the banner ends the game.
+over_keys='wait Enter
+wait Down Down Enter'
+session over "$over_keys
+wait n"
 dos_wait_all
 
 font=$WORK/play/FONT.BIN
@@ -63,13 +66,8 @@ same_screen() {
 }
 same_screen "$WORK/play/WAIT0.RAW" "title menu" '' --time "$play_time"
 same_screen "$WORK/play/WAIT1.RAW" "difficulty menu" 'wait Enter' --time "$play_time"
-same_screen "$WORK/play/STOP.RAW" "after moves in play" 'wait Enter
-wait Enter
-+20 Left
-+5 Left
-+3 Right' --ticks 58 --time "$play_time"
-same_screen "$WORK/over/WAIT2.RAW" "game-over banner" 'wait Enter
-wait Down Down Enter' --time "$over_time"
+same_screen "$WORK/play/STOP.RAW" "after moves in play" "$play_keys" --ticks 58 --time "$play_time"
+same_screen "$WORK/over/WAIT2.RAW" "game-over banner" "$over_keys" --time "$over_time"
 # The ROM font is not ours: with our own, the runner's title menu is another picture.
 "$BUILD/zantor-headless" --dir "$BUILD/run" --screen-raw "$WORK/own-font.raw" >/dev/null
 ! cmp -s "$WORK/own-font.raw" "$WORK/play/WAIT0.RAW" || fail "DOSBox drew the title with our font"

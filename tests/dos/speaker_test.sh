@@ -11,7 +11,7 @@ block=512  # 16 ms at the rate above
 mkdir -p "$WORK/c/BIN"
 cp "$BUILD/dos/probe/ZANTOR.EXE" "$WORK/c/"
 cp "$BUILD/run/BIN/BG.PCX" "$WORK/c/BIN/"
-echo '+215 s' >"$WORK/c/PROBE.TXT"  # a pass is 205 ticks
+echo 215 >"$WORK/c/STOP.TXT"  # no keys; the end 215 ticks in, and a pass is 205
 dos_conf speaker "mount c $WORK/c
 c:
 zantor.exe" "[mixer]

@@ -34,7 +34,7 @@ mkdir -p "$drive/BIN" "$drive/PROBE"
 cp "$BUILD/dos/ZANTOR.EXE" "$drive/"
 cp "$BUILD/run/BIN/BG.PCX" "$drive/BIN/"
 cp "$BUILD/dos/probe/ZANTOR.EXE" "$drive/PROBE/"
-echo '+1 s' >"$drive/PROBE/PROBE.TXT"
+echo 1 >"$drive/PROBE/STOP.TXT"
 # The batch goes on only when the game has ended; errorlevel 1 catches any status above 0.
 printf '%s\r\n' 'cd probe' 'zantor.exe' 'copy vector.txt before.txt' 'cd \' 'zantor.exe' \
   'if errorlevel 1 goto failed' 'cd probe' 'zantor.exe' 'cd \' 'echo status 0 > status.txt' \

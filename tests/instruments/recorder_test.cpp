@@ -10,23 +10,30 @@
 
 namespace {
 
+// A poll of the window or the page: its clock's reading, then the held keys.
+void poll(std::uint64_t now) {
+    observe_clock_read(now);
+    key_hold_poll(now);
+}
+
 TEST(recorder, writes_each_key_at_the_tick_it_went_in_and_a_stall_where_the_clock_jumped) {
-    ASSERT_TRUE(recorder_attach(nullptr, 946728000));
+    std::string error;
+    ASSERT_TRUE(recorder_attach(nullptr, instrument_context{nullptr, 0, 946728000}, error));
     key_hold_start();
     keyboard_clear();
-    key_hold_poll(1);
-    key_hold_poll(2);
+    poll(1);
+    poll(2);
     // Keys that come during tick 3 wait for the first poll of tick 4.
     key_hold_enter(13, 0x1C, 3);
     key_hold_enter('y', 0x15, 3);
-    key_hold_poll(3);
+    poll(3);
     EXPECT_FALSE(keyboard_ready());
-    key_hold_poll(4);
+    poll(4);
     EXPECT_TRUE(keyboard_ready());
-    key_hold_poll(5);
-    key_hold_poll(12);  // the program woke late: the runner jumps the same 7 ticks
+    poll(5);
+    poll(12);  // the program woke late: the runner jumps the same 7 ticks
     key_hold_enter(0, 72, 12);
-    key_hold_poll(13);
+    poll(13);
     observe_ended(13, true);
     EXPECT_EQ(recorder_text(),
               "time 946728000\n"

@@ -21,4 +21,5 @@ trap 'rm -rf "$work"' EXIT
 status=0
 node "$src/tests/web/page_check.mjs" "$build" "$work" "$chromium" || status=1
 node "$src/tests/web/page_devices.mjs" "$build" "$work" "$chromium" "$src" || status=1
+node "$src/tests/web/page_instruments.mjs" "$build" "$work" "$chromium" || status=1
 exit $status

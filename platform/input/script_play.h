@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "instruments/script.h"
+#include "input/script.h"
 
 struct script_player {
     std::vector<script_line> lines;

@@ -50,6 +50,13 @@ bool parse_script_number(const std::string& text, std::uint64_t& value);
 // One KEY word as a key press; false for a word that names no key.
 bool parse_script_key(const std::string& word, script_key& key);
 
+// One line as the script's text, without its newline, that parse_script reads back to `line`
+// (its line_number aside): what a recorder writes.
+std::string script_line_text(const script_line& line);
+
+// The `time S` line that starts a script.
+std::string script_time_text(std::int64_t start_seconds);
+
 // The KEY word that parses back to `key`: its name, its character, code:N or ext:N. A key with
 // both codes that has no name comes back as its character code alone, which is all a program
 // reads of it.

@@ -1,4 +1,4 @@
-#include "instruments/script.h"
+#include "input/script.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,8 +1,8 @@
-// KEY words of the key scripts: the runner reads them, the window and the page write them.
+// KEY words and lines of the key scripts: the runner reads them, the recorder writes them.
 #include <cctype>
 #include <cstdlib>
 
-#include "instruments/script.h"
+#include "input/script.h"
 
 bool parse_script_key(const std::string& word, script_key& key) {
     if (pc_key_named(word.c_str(), key)) return true;
@@ -25,6 +25,19 @@ std::string script_key_word(script_key key) {
         return std::string(1, static_cast<char>(key.ascii));
     if (key.ascii == 0) return "ext:" + std::to_string(key.scan);
     return "code:" + std::to_string(key.ascii);
+}
+
+std::string script_line_text(const script_line& line) {
+    std::string text = line.when == script_when::on_wait          ? std::string("wait")
+                       : line.when == script_when::after_previous ? "+" + std::to_string(line.ticks)
+                                                                  : std::to_string(line.ticks);
+    if (line.stall > 0) return text + " stall " + std::to_string(line.stall);
+    for (const script_key key : line.keys) text += " " + script_key_word(key);
+    return text;
+}
+
+std::string script_time_text(std::int64_t start_seconds) {
+    return "time " + std::to_string(start_seconds);
 }
 
 bool parse_script_number(const std::string& text, std::uint64_t& value) {

@@ -1,4 +1,4 @@
-#include "instruments/script_play.h"
+#include "input/script_play.h"
 
 void script_begin(script_player& p, const std::vector<script_line>& lines, std::uint64_t now) {
     p.lines = lines;
