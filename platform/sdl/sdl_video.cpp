@@ -14,6 +14,7 @@
 #include "pc/backend.h"
 #include "pc/observer.h"
 #include "platform.h"
+#include "sdl/sdl_notice.h"
 #include "sdl/sdl_settings.h"
 #include "sdl/sdl_x11.h"
 #include "video/pixels.h"
@@ -42,7 +43,7 @@ bool new_surface = true;           // the window changed size: its pixels must b
 bool redraw_all = true;            // draw every pixel again
 bool push_all = false;             // exposed: the pixels are right but must be sent again
 change_region regions[change_tiles];
-SDL_Rect drawn[change_tiles];
+SDL_Rect drawn[change_tiles + 1];  // and the message in fullscreen
 
 // Said on standard error, and where a program started from the desktop has none, in a box.
 [[noreturn]] void fail_start_with(const char* text) {
@@ -186,6 +187,7 @@ SDL_Window* sdl_video_window() {
 void sdl_video_refresh() {
     static const std::uint8_t blank[screen_bytes] = {};
     const std::uint8_t* frame = pc_video_mode() == video_mode_13h ? bios_frame_memory() : blank;
+    if (sdl_notice_changed()) redraw_all = true;
     if (!new_surface && !redraw_all && !push_all && std::memcmp(shown, frame, screen_bytes) == 0)
         return;
 
@@ -212,6 +214,7 @@ void sdl_video_refresh() {
             drawn[i] = draw_region(g.x0, g.y0, g.x1, g.y1);
         }
     }
+    if (sdl_notice_draw(c, picture, drawn[count])) ++count;
     if (SDL_MUSTLOCK(c)) SDL_UnlockSurface(c);
     if (redraw_all || push_all) {
         const SDL_Rect whole{0, 0, c->w, c->h};
