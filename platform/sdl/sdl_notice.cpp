@@ -7,6 +7,7 @@
 #include "host/pause_clock.h"
 #include "sdl/sdl_settings.h"
 #include "sdl/sdl_video.h"
+#include "sdl/sdl_x11.h"
 #include "video/notice.h"
 
 namespace {
@@ -22,7 +23,9 @@ const char* wanted() {
     const bool paused = pause_active();
     if (paused && !was_paused) paused_since = now;
     was_paused = paused;
-    if (!(SDL_GetWindowFlags(sdl_video_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return "";
+    if (!(SDL_GetWindowFlags(sdl_video_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) &&
+        !sdl_x11_filling_screen())
+        return "";
     if (const char* volume = settings_notice(now)) return volume;
     if (paused && now - paused_since < notice_shown_ns) return "paused";
     return "";

@@ -172,10 +172,13 @@ void sdl_video_open() {
     if (w < aspect_w || h < aspect_h ||
         (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (w > usable.w || h > usable.h)))
         default_window_size(w, h);
+    // Without a window manager the window opens at its size and then fills the screen.
+    const bool by_sdl = full && !sdl_x11_no_window_manager();
     window = SDL_CreateWindow("ZANTOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                  (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                  (by_sdl ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window) fail_start("cannot open a window");
+    if (full && !by_sdl) sdl_x11_fill_screen(window, true);
     SDL_SetWindowMinimumSize(window, aspect_w, aspect_h);
     if (!acquire_surface()) fail_start("cannot draw in the window");
 }
@@ -228,7 +231,7 @@ void sdl_video_refresh() {
 namespace {
 
 bool fullscreen() {
-    return SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) || sdl_x11_filling_screen();
 }
 
 }  // namespace
@@ -248,7 +251,8 @@ void sdl_video_exposed() {
 
 void sdl_video_toggle_fullscreen() {
     const bool full = fullscreen();
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!sdl_x11_fill_screen(window, !full))
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     settings_fullscreen(!full);
     new_surface = true;
 }

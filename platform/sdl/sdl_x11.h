@@ -21,5 +21,17 @@ bool sdl_x11_window_gone();
 // news that it was hidden (as it did under a window manager, `xdotool windowclose`).
 bool sdl_x11_window_kept();
 
+// An X display without a window manager: fullscreen is then sdl_x11_fill_screen's.
+bool sdl_x11_no_window_manager();
+
+// Fullscreen on an X display without a window manager, where nobody answers SDL's request
+// for it (the window kept its size and place while SDL drew at the screen's, cropped): the
+// window is moved and sized over the whole screen, and back to where it was. False, doing
+// nothing, where a window manager (or another system) does fullscreen itself.
+bool sdl_x11_fill_screen(SDL_Window* window, bool on);
+
+// The window fills the screen so now.
+bool sdl_x11_filling_screen();
+
 // Takes in the answers to the last requests, after the window is destroyed.
 void sdl_x11_close();
