@@ -34,7 +34,7 @@ test: test-deps
 	bash scripts/run_tests.sh $(BUILD) $(JOBS)
 
 bench: test-deps
-	@echo "make bench takes about 5 minutes: Google Benchmark, then the window game, a video, the page and the sound server, played in real time, and the DOS game's steps counted"
+	@echo "make bench takes about 8 minutes: Google Benchmark, then the window game, a video, the page and the sound server, played in real time, and the DOS game's steps counted"
 	@$(MAKE) build
 	$(BUILD)/cmake/bench/zantor_bench
 	bash bench/window_bench.sh $(BUILD)
