@@ -1,6 +1,7 @@
 // The window's ways out on X11 that SDL leaves to Xlib, whose default ends the program with a
 // dump of the protocol error: another program destroying the window is taken as the close
-// button, and a broken connection ends the program with one line.
+// button, and a broken connection ends the program with one line. And fullscreen on a display
+// without a window manager, where SDL's request for it goes unanswered.
 #pragma once
 
 #include <SDL.h>
