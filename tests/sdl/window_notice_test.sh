@@ -12,10 +12,10 @@ screens=(
   "1280x1024#below"
   "1280x960#band"
 )
-frame title ""
 for screen in "${screens[@]}"; do
   size=${screen%#*}
   where=${screen#*#}
+  frame "$size" ""
   export XDG_CONFIG_HOME=$WORK/config-$size  # the volume from 100 on each screen
   start_x "$size"
   start_wm
@@ -24,7 +24,7 @@ for screen in "${screens[@]}"; do
   await 5 test "$(window_size)" = "$size" || fail "Alt+Enter gave $(window_size), not $size"
   sleep 0.3
   capture "$size-full"
-  cp "$WORK/title-frame.png" "$WORK/$size-full-frame.png"
+  cp "$WORK/$size-frame.png" "$WORK/$size-full-frame.png"
   shows "$size-full"
 
   # Each key's message at once, gone a moment later. Captures are of the whole screen.
@@ -32,14 +32,14 @@ for screen in "${screens[@]}"; do
     xdotool key "$key"
     sleep 0.4
     import -window root "$WORK/$size-$key.png"
-    cp "$WORK/title-frame.png" "$WORK/$size-$key-frame.png"
+    cp "$WORK/$size-frame.png" "$WORK/$size-$key-frame.png"
     check=notice
     [ "$key" = Pause ] && check=dimmed-notice
     "${TOOL[@]}" "$check" "$WORK/$size-$key.png" "$WORK/$size-$key-frame.png" "$where" ||
       fail "$size: after $key the screen does not show its message $where of the picture"
     sleep 1.6
     import -window root "$WORK/$size-$key-after.png"
-    cp "$WORK/title-frame.png" "$WORK/$size-$key-after-frame.png"
+    cp "$WORK/$size-frame.png" "$WORK/$size-$key-after-frame.png"
     check=picture
     [ "$key" = Pause ] && check=dimmed
     "${TOOL[@]}" "$check" "$WORK/$size-$key-after.png" "$WORK/$size-$key-after-frame.png" ||
@@ -54,7 +54,7 @@ for screen in "${screens[@]}"; do
   xdotool key F9
   sleep 0.4
   capture "$size-window"
-  cp "$WORK/title-frame.png" "$WORK/$size-window-frame.png"
+  cp "$WORK/$size-frame.png" "$WORK/$size-window-frame.png"
   shows "$size-window"
   title=$(xdotool getwindowname "$WIN")
   [ "$title" = "ZANTOR (volume 80 %)" ] || fail "$size: in a window F9 gave the title $title"
