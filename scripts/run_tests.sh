@@ -22,7 +22,8 @@ for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
         continue
     out = case.findtext("system-out") or ""
     lines = [l[len("SKIP:"):].strip() for l in out.splitlines() if l.startswith("SKIP:")]
-    skipped.append((case.get("name"), lines[-1] if lines else "gave no reason (" + mark.get("message", "") + ")"))
+    reason = lines[-1] if lines else f"gave no reason ({mark.get('message', '')})"
+    skipped.append((case.get("name"), reason))
 if skipped:
     print("\nWhy they did not run:")
     for name, reason in sorted(skipped):

@@ -44,7 +44,8 @@ for case in "${cases[@]}"; do
   [ "$status" = "$want_status" ] || fail "$options: status $status, not $want_status:"$'\n'"$out"
   reasons=$(sed -n '/^Why they did not run:$/,$p' <<<"$out" | tail -n +2 | sed 's/^\t//')
   [ "$reasons" = "$want_reasons" ] ||
-    fail "$options: the reasons listed are"$'\n'"$reasons"$'\n'"not"$'\n'"$want_reasons"$'\n'"in"$'\n'"$out"
+    fail "$options: the reasons listed are"$'\n'"$reasons"$'\n'"not"$'\n'"$want_reasons"$'\n'"in" \
+      $'\n'"$out"
   if [ -z "$want_reasons" ] && grep -q "did not run" <<<"$out"; then
     fail "$options: lists skips where none were:"$'\n'"$out"
   fi
