@@ -17,13 +17,16 @@ const browser = await chromium.launch({ executablePath: chromiumPath, headless: 
 // What the canvas shows against the title frame at 5 x 6 canvas pixels a frame pixel: the
 // picture's pixels that differ (the band's rows left out), and the pixels outside it (or in
 // the band) that are lit, that are neither black nor white, and where the lit ones lie.
-function look(page, band) {
-  return page.evaluate(([want, band]) => {
+function look(page, band, dimmed = false) {
+  return page.evaluate(([want, band, dimmed]) => {
     const c = document.getElementById('screen');
     const w = c.width;
     const h = c.height;
     const px = canvasPixels(0, 0, w, h);
-    const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
+    // Paused, every channel at half its brightness.
+    const at = Module._web_palette() >> 2;
+    const pal = Array.from(HEAPU32.subarray(at, at + 256),
+      (p) => (dimmed ? ((p >>> 1) & 0x7f7f7f) | 0xff000000 : p) >>> 0);
     const x0 = (w - 1600) / 2;
     const y0 = (h - 1200) / 2;
     const black = 0xff000000;
@@ -34,7 +37,8 @@ function look(page, band) {
         const p = px[y * w + x];
         const inPicture = x >= x0 && x < x0 + 1600 && y >= y0 && y < y0 + 1200 - band;
         if (inPicture) {
-          if (p !== pal[want[Math.floor((y - y0) / 6) * 320 + Math.floor((x - x0) / 5)]]) ++r.differ;
+          const want_at = Math.floor((y - y0) / 6) * 320 + Math.floor((x - x0) / 5);
+          if (p !== pal[want[want_at]]) ++r.differ;
           continue;
         }
         if (p === black) continue;
@@ -44,13 +48,14 @@ function look(page, band) {
         r.top = Math.min(r.top, y);
       }
     return r;
-  }, [Array.from(title), band]);
+  }, [Array.from(title), band, dimmed]);
 }
 
 // viewport width, the band's rows (0: the message goes in the bar right of the picture)
 for (const [width, band] of [[1840, 0], [1600, 36]]) {
   const label = `${width} x 1200`;
-  const context = await browser.newContext({ viewport: { width, height: 1200 }, deviceScaleFactor: 1 });
+  const context = await browser.newContext({ viewport: { width, height: 1200 },
+    deviceScaleFactor: 1 });
   await context.addInitScript(pixelReaders);
   const page = await context.newPage();
   await page.goto(`${server.origin}/zantor.html?time=946728000`);
@@ -74,20 +79,22 @@ for (const [width, band] of [[1840, 0], [1600, 36]]) {
   await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 2000 })
     .catch(() => {});
   await page.waitForTimeout(300);
-  for (const key of ['F9', 'F8']) {
+  for (const key of ['F9', 'F8', 'Pause']) {
+    const dimmed = key === 'Pause';
     await page.keyboard.press(key);
     await page.waitForTimeout(300);
-    r = await look(page, band);
+    r = await look(page, band, dimmed);
     const where = band ? r.top >= 1200 - band : r.left >= (r.w + 1600) / 2;
     check(r.differ === 0 && r.lit >= 40 && r.other === 0 && where,
       `${label}: in fullscreen ${key} shows its message ${band ? 'in the band' : 'in the bar'} ` +
       `(${r.lit} white pixels from (${r.left}, ${r.top}), ${r.other} of other colours), ` +
       `the picture the runner's (${r.differ} differ)`);
     await page.waitForTimeout(1800);
-    r = await look(page, 0);
+    r = await look(page, 0, dimmed);
     check(r.differ === 0 && r.lit === 0, `${label}: the message of ${key} is gone 2 s later ` +
       `(${r.lit} lit, ${r.differ} differ)`);
   }
+  await page.keyboard.press('Pause');
   await page.keyboard.press('F8');
   await context.close();
 }
