@@ -37,8 +37,8 @@ function look(page, band, dimmed = false) {
         const p = px[y * w + x];
         const inPicture = x >= x0 && x < x0 + 1600 && y >= y0 && y < y0 + 1200 - band;
         if (inPicture) {
-          const want_at = Math.floor((y - y0) / 6) * 320 + Math.floor((x - x0) / 5);
-          if (p !== pal[want[want_at]]) ++r.differ;
+          const wantAt = Math.floor((y - y0) / 6) * 320 + Math.floor((x - x0) / 5);
+          if (p !== pal[want[wantAt]]) ++r.differ;
           continue;
         }
         if (p === black) continue;
