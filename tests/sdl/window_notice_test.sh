@@ -3,23 +3,24 @@
 # volume, "muted" and "paused" for a moment in white on black in the bar beside the picture, or
 # in the one below it, or where the screen has the picture's own 4:3 shape, in a band along
 # its bottom edge; the picture's pixels stay the runner's all the while, and once the moment is
-# over the screen is the picture in black bars again. In a window the title says it instead.
+# over the screen is the picture in black bars again; a screenshot taken meanwhile is the frame
+# alone. In a window the title says it instead.
 source "$(dirname "$0")/../support/window_lib.sh" "$1" "$2"
 
-# screen # where the message goes
+# screen # where the message goes # window manager
 screens=(
-  "1920x1080#right"
-  "1280x1024#below"
-  "1280x960#band"
+  "1920x1080#right#openbox"
+  "1280x1024#below#none"
+  "1280x960#band#openbox"
 )
 for screen in "${screens[@]}"; do
-  size=${screen%#*}
-  where=${screen#*#}
+  IFS='#' read -r size where manager <<<"$screen"
   frame "$size" ""
   export XDG_CONFIG_HOME=$WORK/config-$size  # the volume from 100 on each screen
   start_x "$size"
-  start_wm
-  start_game
+  [ "$manager" = openbox ] && start_wm
+  mkdir -p "$WORK/home-$size"
+  start_game HOME="$WORK/home-$size"
   keys alt+Return
   await 5 test "$(window_size)" = "$size" || fail "Alt+Enter gave $(window_size), not $size"
   sleep 0.3
@@ -37,6 +38,19 @@ for screen in "${screens[@]}"; do
     [ "$key" = Pause ] && check=dimmed-notice
     "${TOOL[@]}" "$check" "$WORK/$size-$key.png" "$WORK/$size-$key-frame.png" "$where" ||
       fail "$size: after $key the screen does not show its message $where of the picture"
+    # A screenshot taken while the message shows is the frame alone (where no window manager
+    # takes PrintScreen for itself, as openbox does).
+    if [ "$key" = F9 ] && [ "$manager" = none ]; then
+      xdotool key Print
+      await 5 compgen -G "$WORK/home-$size/*.png" >/dev/null || fail "$size: PrintScreen saved nothing"
+      sleep 0.3
+      for shot in "$WORK/home-$size"/*.png; do
+        /usr/bin/python3 -c 'import sys; from PIL import Image
+a, b = (Image.open(f).convert("RGB") for f in sys.argv[1:])
+sys.exit(a.resize((320, 200), Image.NEAREST).tobytes() != b.tobytes())' \
+          "$shot" "$WORK/$size-frame.png" || fail "$size: the screenshot $shot is not the frame"
+      done
+    fi
     sleep 1.6
     import -window root "$WORK/$size-$key-after.png"
     cp "$WORK/$size-frame.png" "$WORK/$size-$key-after-frame.png"
@@ -62,8 +76,9 @@ for screen in "${screens[@]}"; do
   keys Down Return
   wait_game 5
   [ "$GAME_STATUS" = 0 ] || fail "$size: EXIT ended the game with status $GAME_STATUS"
-  kill "$WM_PID" "$XVFB_PID"
-  wait "$WM_PID" "$XVFB_PID" 2>/dev/null || true
+  [ -n "$WM_PID" ] && kill "$WM_PID"
+  kill "$XVFB_PID"
+  wait 2>/dev/null || true
   WM_PID= XVFB_PID=
 done
 echo "PASS"
