@@ -27,12 +27,14 @@ run: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target zantor sprite_sheet
 	cd $(BUILD)/run && ../zantor
 
+# Everything a test plays is built first, the page and the Windows programs included, so that
+# only a test that must not run here skips, and the summary says why.
 test: test-deps
-	@$(MAKE) build web
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) build web windows
+	bash scripts/run_tests.sh $(BUILD) $(JOBS)
 
 bench: test-deps
-	@echo "make bench takes about 5 minutes: Google Benchmark, then the window game, a video, the page and the sound server, played in real time, and the DOS game's steps counted"
+	@echo "make bench takes about 8 minutes: Google Benchmark, then the window game, a video, the page and the sound server, played in real time, and the DOS game's steps counted"
 	@$(MAKE) build
 	$(BUILD)/cmake/bench/zantor_bench
 	bash bench/window_bench.sh $(BUILD)

@@ -54,7 +54,7 @@ put 644 "$here/lintian-overrides" /usr/share/lintian/overrides/zantor
 
 doc=$root/usr/share/doc/zantor
 mkdir -p "$doc" "$root/usr/share/man/man6"
-sed -e "s|@ZANTOR_HOMEPAGE@|$ZANTOR_HOMEPAGE|" -e "s|@YEAR@|${ZANTOR_RELEASE_DATE%%-*}|" "$here/copyright" >"$doc/copyright"
+sed -e "s|@ZANTOR_HOMEPAGE@|$ZANTOR_HOMEPAGE|" "$here/copyright" >"$doc/copyright"
 gzip -9n <"$here/zantor.6" >"$root/usr/share/man/man6/zantor.6.gz"
 # A native package's changelog: one entry for this version, written from the build's facts.
 {

@@ -137,6 +137,13 @@ const char* settings_title(bool paused, std::uint64_t now_ns) {
     return title;
 }
 
+const char* settings_notice(std::uint64_t now_ns) {
+    if (!showing || now_ns - shown_since >= volume_shown_ns) return nullptr;
+    if (now.muted) return "muted";
+    std::snprintf(title, sizeof title, "volume %d %%", now.volume);
+    return title;
+}
+
 void settings_end() {
     // A file that could not be used is replaced only for a setting the player chose.
     if (!broken) save();

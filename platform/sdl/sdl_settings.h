@@ -39,5 +39,8 @@ void settings_window_size(int w, int h);
 // ZANTOR (paused).
 const char* settings_title(bool paused, std::uint64_t now_ns);
 
+// The volume ("volume 50 %", "muted") while the title shows it after a change, else nullptr.
+const char* settings_notice(std::uint64_t now_ns);
+
 // Saves what this run changed since the file was read or last written.
 void settings_end();

@@ -14,6 +14,7 @@
 #include "pc/backend.h"
 #include "pc/observer.h"
 #include "platform.h"
+#include "sdl/sdl_notice.h"
 #include "sdl/sdl_settings.h"
 #include "sdl/sdl_x11.h"
 #include "video/pixels.h"
@@ -42,7 +43,7 @@ bool new_surface = true;           // the window changed size: its pixels must b
 bool redraw_all = true;            // draw every pixel again
 bool push_all = false;             // exposed: the pixels are right but must be sent again
 change_region regions[change_tiles];
-SDL_Rect drawn[change_tiles];
+SDL_Rect drawn[change_tiles + 1];  // and the message in fullscreen
 
 // Said on standard error, and where a program started from the desktop has none, in a box.
 [[noreturn]] void fail_start_with(const char* text) {
@@ -171,10 +172,13 @@ void sdl_video_open() {
     if (w < aspect_w || h < aspect_h ||
         (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (w > usable.w || h > usable.h)))
         default_window_size(w, h);
+    // Without a window manager the window opens at its size and then fills the screen.
+    const bool by_sdl = full && !sdl_x11_no_window_manager();
     window = SDL_CreateWindow("ZANTOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                  (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                  (by_sdl ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window) fail_start("cannot open a window");
+    if (full && !by_sdl) sdl_x11_fill_screen(window, true);
     SDL_SetWindowMinimumSize(window, aspect_w, aspect_h);
     if (!acquire_surface()) fail_start("cannot draw in the window");
 }
@@ -186,6 +190,7 @@ SDL_Window* sdl_video_window() {
 void sdl_video_refresh() {
     static const std::uint8_t blank[screen_bytes] = {};
     const std::uint8_t* frame = pc_video_mode() == video_mode_13h ? bios_frame_memory() : blank;
+    if (sdl_notice_changed()) redraw_all = true;
     if (!new_surface && !redraw_all && !push_all && std::memcmp(shown, frame, screen_bytes) == 0)
         return;
 
@@ -212,6 +217,7 @@ void sdl_video_refresh() {
             drawn[i] = draw_region(g.x0, g.y0, g.x1, g.y1);
         }
     }
+    if (sdl_notice_draw(c, picture, drawn[count])) ++count;
     if (SDL_MUSTLOCK(c)) SDL_UnlockSurface(c);
     if (redraw_all || push_all) {
         const SDL_Rect whole{0, 0, c->w, c->h};
@@ -225,7 +231,7 @@ void sdl_video_refresh() {
 namespace {
 
 bool fullscreen() {
-    return SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) || sdl_x11_filling_screen();
 }
 
 }  // namespace
@@ -245,7 +251,8 @@ void sdl_video_exposed() {
 
 void sdl_video_toggle_fullscreen() {
     const bool full = fullscreen();
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!sdl_x11_fill_screen(window, !full))
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     settings_fullscreen(!full);
     new_surface = true;
 }

@@ -1,9 +1,11 @@
 #include "sdl/sdl_x11.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -11,6 +13,8 @@ bool on_x11 = false;
 Display* our_display = nullptr;
 Window our_window = 0;
 bool gone = false;
+bool filling = false;  // fills the screen without a window manager
+SDL_Rect windowed{};   // where the window was before, to go back to
 int (*earlier_handler)(Display*, XErrorEvent*) = nullptr;
 
 // Requests on a window that no longer exists fail; they are the program's own drawing and
@@ -67,6 +71,65 @@ bool sdl_x11_window_kept() {
     XWindowAttributes attributes;
     if (!gone && !XGetWindowAttributes(our_display, our_window, &attributes)) gone = true;
     return !gone;
+}
+
+namespace {
+
+// A window manager says it is there by a window of its own named on the root window.
+bool has_window_manager() {
+    static int known = -1;
+    if (known >= 0) return known != 0;
+    known = 1;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return true;
+    // Its own connection: the window's may not be known yet when the window opens.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return true;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    known = check != None &&
+            XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                               &type, &format, &count, &left, &data) == Success &&
+            type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    XCloseDisplay(display);
+    return known != 0;
+}
+
+}  // namespace
+
+bool sdl_x11_no_window_manager() {
+    return !has_window_manager();
+}
+
+bool sdl_x11_fill_screen(SDL_Window* window, bool on) {
+    if (has_window_manager()) return false;
+    if (on == filling) return true;
+    if (on) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) != 0) return true;
+        filling = true;
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, screen.x, screen.y);
+        SDL_SetWindowSize(window, screen.w, screen.h);
+        SDL_RaiseWindow(window);
+    } else {
+        filling = false;
+        SDL_SetWindowSize(window, windowed.w, windowed.h);
+        SDL_SetWindowPosition(window, windowed.x, windowed.y);
+        SDL_SetWindowBordered(window, SDL_TRUE);
+    }
+    return true;
+}
+
+bool sdl_x11_filling_screen() {
+    return filling;
 }
 
 void sdl_x11_close() {

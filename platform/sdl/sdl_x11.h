@@ -1,6 +1,7 @@
 // The window's ways out on X11 that SDL leaves to Xlib, whose default ends the program with a
 // dump of the protocol error: another program destroying the window is taken as the close
-// button, and a broken connection ends the program with one line.
+// button, and a broken connection ends the program with one line. And fullscreen on a display
+// without a window manager, where SDL's request for it goes unanswered.
 #pragma once
 
 #include <SDL.h>
@@ -20,6 +21,18 @@ bool sdl_x11_window_gone();
 // the window first and, its look at a window that is gone failing, may wait for ever for the
 // news that it was hidden (as it did under a window manager, `xdotool windowclose`).
 bool sdl_x11_window_kept();
+
+// An X display without a window manager: fullscreen is then sdl_x11_fill_screen's.
+bool sdl_x11_no_window_manager();
+
+// Fullscreen on an X display without a window manager, where nobody answers SDL's request
+// for it (the window kept its size and place while SDL drew at the screen's, cropped): the
+// window is moved and sized over the whole screen, and back to where it was. False, doing
+// nothing, where a window manager (or another system) does fullscreen itself.
+bool sdl_x11_fill_screen(SDL_Window* window, bool on);
+
+// The window fills the screen so now.
+bool sdl_x11_filling_screen();
 
 // Takes in the answers to the last requests, after the window is destroyed.
 void sdl_x11_close();

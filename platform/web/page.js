@@ -59,6 +59,7 @@ var zantor = (function () {
     if (now) pausedAt = performance.now();
     else pausedTotal += performance.now() - pausedAt;
     document.title = now ? 'ZANTOR (paused)' : 'ZANTOR';
+    if (now) z.say('paused');
     lookForPads();
     if (z.audio && audioUnlocked) {
       if (now) z.audio.suspend();
@@ -66,6 +67,20 @@ var zantor = (function () {
     }
     wakeGame();
   }
+  // A message for the fullscreen picture (the volume, "muted", "paused"), which the backend
+  // draws in the black bars for as long as the title shows the volume.
+  let notice = '';
+  let noticeTimer = 0;
+  z.say = (text) => {
+    notice = text;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => {
+      notice = '';
+      wakeGame();
+    }, 1500);
+    wakeGame();
+  };
+  z.notice = () => (document.fullscreenElement ? notice : '');
   z.togglePause = () => {
     if (!z.ended) setPaused(!userPaused, hidden);
   };

@@ -97,6 +97,7 @@ var zantorSettings = (function () {
   // The title says the volume for a moment and goes back to what the page shows.
   function showVolume() {
     document.title = s.muted ? 'ZANTOR (muted)' : 'ZANTOR (volume ' + s.volume + ' %)';
+    if (typeof zantor === 'object') zantor.say(s.muted ? 'muted' : 'volume ' + s.volume + ' %');
     clearTimeout(titleTimer);
     titleTimer = setTimeout(() => {
       titleTimer = null;

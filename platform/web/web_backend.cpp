@@ -11,6 +11,7 @@
 // instrument of the table (instruments/instruments.h), whose file the page offers for download.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "pc/observer.h"
 #include "pc/tick_clock.h"
 #include "platform.h"
+#include "video/notice.h"
 #include "video/pixels.h"
 #include "video/scaler.h"
 
@@ -51,6 +53,14 @@ EM_JS(int, web_canvas_resized, (int* w, int* h), {
     HEAP32[w >> 2] = zantor.canvasWidth;
     HEAP32[h >> 2] = zantor.canvasHeight;
     return 1;
+});
+// The message to show beside the fullscreen picture into `text` (room for `size` bytes), ""
+// for none.
+EM_JS(void, web_notice, (char* text, int size), {
+    const notice = zantor.notice();
+    const n = notice.length < size ? notice.length : 0;
+    for (let i = 0; i < n; ++i) HEAPU8[text + i] = notice.charCodeAt(i);
+    HEAPU8[text + n] = 0;
 });
 EM_JS(void, web_present, (const std::uint32_t* pixels, int w, int h, int x, int y, int rw, int rh),
       { zantor.present(pixels, w, h, x, y, rw, rh); });
@@ -159,24 +169,48 @@ void layout(int w, int h) {
 // large update more cheaply than many small ones.
 int sent_x0, sent_y0, sent_x1, sent_y1;
 
-// Draws frame pixels [x0, x1) x [y0, y1) on the canvas's pixels.
-void draw(const std::uint32_t (&colours)[256], int x0, int y0, int x1, int y1) {
-    std::uint32_t* origin = pixels.data() + picture.y * canvas_w + picture.x;
-    const picture_rect r = scaler_draw(scaler, shown, colours, origin, canvas_w, x0, y0, x1, y1);
-    if (r.w <= 0 || r.h <= 0) return;
-    const int rx = picture.x + r.x;
-    const int ry = picture.y + r.y;
+// Counts canvas pixels [rx, rx + rw) x [ry, ry + rh) among those to send.
+void to_send(int rx, int ry, int rw, int rh) {
+    if (rw <= 0 || rh <= 0) return;
     if (sent_x1 <= sent_x0) {
         sent_x0 = rx;
         sent_y0 = ry;
-        sent_x1 = rx + r.w;
-        sent_y1 = ry + r.h;
+        sent_x1 = rx + rw;
+        sent_y1 = ry + rh;
         return;
     }
     if (rx < sent_x0) sent_x0 = rx;
     if (ry < sent_y0) sent_y0 = ry;
-    if (rx + r.w > sent_x1) sent_x1 = rx + r.w;
-    if (ry + r.h > sent_y1) sent_y1 = ry + r.h;
+    if (rx + rw > sent_x1) sent_x1 = rx + rw;
+    if (ry + rh > sent_y1) sent_y1 = ry + rh;
+}
+
+// Draws frame pixels [x0, x1) x [y0, y1) on the canvas's pixels.
+void draw(const std::uint32_t (&colours)[256], int x0, int y0, int x1, int y1) {
+    std::uint32_t* origin = pixels.data() + picture.y * canvas_w + picture.x;
+    const picture_rect r = scaler_draw(scaler, shown, colours, origin, canvas_w, x0, y0, x1, y1);
+    to_send(picture.x + r.x, picture.y + r.y, r.w, r.h);
+}
+
+// The fullscreen message as last drawn: a change clears the bars and draws all again.
+char notice[32];
+
+bool notice_changed() {
+    char now[sizeof notice];
+    web_notice(now, sizeof now);
+    if (std::strcmp(now, notice) == 0) return false;
+    std::memcpy(notice, now, sizeof notice);
+    std::fill(pixels.begin(), pixels.end(), rgba(0, 0, 0));
+    to_send(0, 0, canvas_w, canvas_h);
+    return true;
+}
+
+void draw_notice() {
+    if (!notice[0]) return;
+    const notice_place place =
+        notice_layout(canvas_w, canvas_h, picture, static_cast<int>(std::strlen(notice)));
+    notice_draw(pixels.data(), canvas_w, place, notice, rgba(255, 255, 255), rgba(0, 0, 0));
+    to_send(place.box.x, place.box.y, place.box.w, place.box.h);
 }
 
 void send() {
@@ -198,7 +232,8 @@ void refresh_picture() {
     if (web_canvas_resized(&w, &h)) layout(w, h);
     const std::uint8_t* frame = pc_video_mode() == video_mode_13h ? bios_frame_memory() : blank;
     const bool dimmed = web_paused() != 0;
-    if (dimmed != shown_dimmed) redraw_all = true;
+    const bool new_notice = notice_changed();
+    if (dimmed != shown_dimmed || new_notice) redraw_all = true;
     const auto& colours = dimmed ? dimmed_of : colour_of;
     static change_region regions[change_tiles];
     const int count = redraw_all ? -1 : changed_regions(shown, frame, regions);
@@ -209,6 +244,7 @@ void refresh_picture() {
         if (count < 0) draw(colours, 0, 0, frame_w, frame_h);
         for (int i = 0; i < count; ++i)
             draw(colours, regions[i].x0, regions[i].y0, regions[i].x1, regions[i].y1);
+        draw_notice();
     }
     send();
 }

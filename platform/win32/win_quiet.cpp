@@ -20,6 +20,18 @@ bool sdl_x11_window_kept() {
     return true;
 }
 
+bool sdl_x11_no_window_manager() {
+    return false;
+}
+
+bool sdl_x11_fill_screen(SDL_Window*, bool) {
+    return false;
+}
+
+bool sdl_x11_filling_screen() {
+    return false;
+}
+
 void sdl_x11_close() {}
 
 bool pulse_open(speaker_stream&, int, const pulse_setting&) {

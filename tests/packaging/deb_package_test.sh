@@ -54,6 +54,16 @@ desktop-file-validate "$root/usr/share/applications/$id.desktop" ||
   fail "the desktop entry does not validate"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml" \
   >"$WORK/appstream.out" || fail "the metainfo does not validate: $(cat "$WORK/appstream.out")"
+# Shipped under the MIT licence: the copyright file names it as DEP-5 does (Expat) with the
+# text of the tree's LICENSE, and the metainfo says MIT.
+copyright=$root/usr/share/doc/zantor/copyright
+[ "$(sed -n 's/^License: //p' "$copyright" | sort -u)" = Expat ] ||
+  fail "the copyright file's licences are $(sed -n 's/^License: //p' "$copyright")"
+licence=$(sed -n '/^Permission/,$p' "$SOURCE/LICENSE" | sed 's/^$/./; s/^/ /')
+[[ "$(cat "$copyright")" == *"License: Expat"$'\n'"$licence"* ]] ||
+  fail "the copyright file lacks LICENSE's text as its Expat licence"
+grep -q '<project_license>MIT</project_license>' "$root/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "the metainfo's project_license is not MIT"
 cmp "$root/usr/share/games/zantor/BIN/BG.PCX" "$BUILD/run/BIN/BG.PCX" ||
   fail "the packaged BG.PCX is not the build's"
 man --warnings -l "$root/usr/share/man/man6/zantor.6.gz" 2>&1 >/dev/null | grep . &&

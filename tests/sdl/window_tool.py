@@ -12,6 +12,9 @@
                             proportion to its share
   dimmed CAPTURE FRAME.png  the same for the picture of a paused machine: every colour at half
                             its brightness
+  notice CAPTURE FRAME.png WHERE, dimmed-notice ...  the same with the fullscreen message, white
+                            on black, in the bar right of the picture or the one below it
+                            (WHERE: right, below) or along its bottom edge (band)
   pacing LOG SECONDS        the steps of the first SECONDS of play in a ZANTOR_STEP_LOG, and
                             the keys' way to the screen; prints the figures, one a line
   steady LOG                the steps of a game in a ZANTOR_STEP_LOG across pauses and stops:
@@ -98,7 +101,10 @@ def decoy():
 
 # ---- Pictures ------------------------------------------------------------------------------
 
-def picture(capture_path, frame_path, dimmed=False):
+def picture(capture_path, frame_path, dimmed=False, notice=None):
+    """The capture shows the frame at 4:3 in black bars. With `notice` ("right", "below" or
+    "band"), a message in white on black is in the bar right of the picture, in the one below
+    it, or in a band along the picture's bottom edge (which is then left out of the picture)."""
     import numpy as np
     from PIL import Image
 
@@ -117,6 +123,32 @@ def picture(capture_path, frame_path, dimmed=False):
 
     border = np.ones((out_h, out_w), bool)
     border[y0:y0 + h, x0:x0 + w] = False
+    keep = np.ones((h, w), bool)  # the picture's pixels that show the frame
+    if notice:
+        lit = border & shot.any(axis=2)
+        if notice == "band":
+            # As the window lays it out: a font pixel for each 360th of the picture's height,
+            # the glyphs' 8 rows and 2 font pixels above and below.
+            band = 12 * max(1, h // 360)
+            keep[h - band:, :] = False
+            message = shot[y0 + h - band:y0 + h, x0:x0 + w].reshape(-1, 3)
+        else:
+            ys, xs = np.nonzero(lit)
+            message = shot[lit]
+            if not len(ys):
+                faults.append(f"no message in the bar {notice} of the picture")
+            elif notice == "right" and xs.min() < x0 + w:
+                faults.append(f"the message reaches column {xs.min()}, left of the bar")
+            elif notice == "below" and ys.min() < y0 + h:
+                faults.append(f"the message reaches row {ys.min()}, above the bar")
+            else:
+                print(f"message at ({xs.min()}, {ys.min()}) to ({xs.max()}, {ys.max()})")
+            border &= ~lit
+        white = (message == 255).all(axis=1)
+        if not ((message == 0).all(axis=1) | white).all():
+            faults.append("the message is not white on black")
+        if white.sum() < 40:
+            faults.append(f"the message has {int(white.sum())} white pixels")
     if shot[border].any():
         faults.append("the border around the picture is not black")
 
@@ -133,7 +165,7 @@ def picture(capture_path, frame_path, dimmed=False):
     b = frame[cy0][:, cx1]
     c = frame[cy1][:, cx0]
     pure = (cx0 == cx1)[None, :] & (cy0 == cy1)[:, None]
-    wrong = pure & (pic != a).any(axis=2)
+    wrong = pure & keep & (pic != a).any(axis=2)
     if wrong.any():
         ys, xs = np.nonzero(wrong)
         faults.append(f"{len(ys)} of {int(pure.sum())} whole pixels differ from the frame, "
@@ -145,7 +177,7 @@ def picture(capture_path, frame_path, dimmed=False):
     fx = np.where(cx0 != cx1, ((np.arange(w) + 1) * 320 - cx1 * w) / 320, 0)[None, :, None]
     fy = np.where(cy0 != cy1, ((np.arange(h) + 1) * 200 - cy1 * h) / 200, 0)[:, None, None]
     mixed = (1 - fy) * ((1 - fx) * a + fx * b) + fy * ((1 - fx) * c + fx * d)
-    off = (~pure) & (np.abs(pic - mixed) > 3).any(axis=2)
+    off = (~pure) & keep & (np.abs(pic - mixed) > 3).any(axis=2)
     if off.any():
         ys, xs = np.nonzero(off)
         faults.append(f"{len(ys)} of {int((~pure).sum())} edge pixels are not their frame pixels "
@@ -274,6 +306,9 @@ def main():
         sys.exit(0 if picture(sys.argv[2], sys.argv[3]) else 1)
     elif command == "dimmed" and len(sys.argv) == 4:
         sys.exit(0 if picture(sys.argv[2], sys.argv[3], dimmed=True) else 1)
+    elif command in ("notice", "dimmed-notice") and len(sys.argv) == 5:
+        sys.exit(0 if picture(sys.argv[2], sys.argv[3], dimmed=command == "dimmed-notice",
+                              notice=sys.argv[4]) else 1)
     elif command == "steady" and len(sys.argv) == 3:
         steady(sys.argv[2])
     elif command == "pacing" and len(sys.argv) == 4:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The page in Debian's Chromium, driven by playwright-core (page_check.mjs and page_devices.mjs
-# say what is checked). Builds the page if it is not there, and installs playwright-core from
-# npm into the build folder the first time.
+# The page in Debian's Chromium, driven by playwright-core (page_check.mjs, page_devices.mjs and
+# page_notice.mjs say what is checked). Builds the page if it is not there, and installs
+# playwright-core from npm into the build folder the first time.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
@@ -22,4 +22,5 @@ status=0
 node "$src/tests/web/page_check.mjs" "$build" "$work" "$chromium" || status=1
 node "$src/tests/web/page_devices.mjs" "$build" "$work" "$chromium" "$src" || status=1
 node "$src/tests/web/page_instruments.mjs" "$build" "$work" "$chromium" || status=1
+node "$src/tests/web/page_notice.mjs" "$build" "$work" "$chromium" || status=1
 exit $status

@@ -1,0 +1,53 @@
+#include "sdl/sdl_notice.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "host/pause_clock.h"
+#include "sdl/sdl_settings.h"
+#include "sdl/sdl_video.h"
+#include "sdl/sdl_x11.h"
+#include "video/notice.h"
+
+namespace {
+
+char shown[32];  // the message as last drawn, "" for none
+bool was_paused = false;
+std::uint64_t paused_since = 0;
+
+// What should show now: the volume for a moment after its keys, "paused" for a moment after
+// the machine paused; in a window nothing, as the title says it there.
+const char* wanted() {
+    const std::uint64_t now = pause_wall_ns();
+    const bool paused = pause_active();
+    if (paused && !was_paused) paused_since = now;
+    was_paused = paused;
+    if (!(SDL_GetWindowFlags(sdl_video_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) &&
+        !sdl_x11_filling_screen())
+        return "";
+    if (const char* volume = settings_notice(now)) return volume;
+    if (paused && now - paused_since < notice_shown_ns) return "paused";
+    return "";
+}
+
+}  // namespace
+
+bool sdl_notice_changed() {
+    const char* text = wanted();
+    if (std::strcmp(text, shown) == 0) return false;
+    std::snprintf(shown, sizeof shown, "%s", text);
+    return true;
+}
+
+bool sdl_notice_draw(SDL_Surface* canvas, const SDL_Rect& picture, SDL_Rect& covered) {
+    if (!shown[0]) return false;
+    const notice_place place = notice_layout(
+        canvas->w, canvas->h, picture_rect{picture.x, picture.y, picture.w, picture.h},
+        static_cast<int>(std::strlen(shown)));
+    if (place.box.w <= 0) return false;
+    notice_draw(static_cast<std::uint32_t*>(canvas->pixels), canvas->pitch / 4, place, shown,
+                SDL_MapRGB(canvas->format, 255, 255, 255), SDL_MapRGB(canvas->format, 0, 0, 0));
+    covered = SDL_Rect{place.box.x, place.box.y, place.box.w, place.box.h};
+    return true;
+}

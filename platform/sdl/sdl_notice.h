@@ -1,0 +1,14 @@
+// The window's message in fullscreen, where the title cannot be seen: what the volume's keys
+// and the pause did, beside the picture (video/notice.h) for as long as the title shows the
+// volume.
+#pragma once
+
+#include <SDL.h>
+
+// Whether the message to show now differs from the one last drawn (appeared, changed, gone,
+// fullscreen entered or left): the window is then drawn again whole.
+bool sdl_notice_changed();
+
+// Draws the message, when there is one, on `canvas` showing the picture at `picture`, and
+// gives the rectangle it covers; false when there is none.
+bool sdl_notice_draw(SDL_Surface* canvas, const SDL_Rect& picture, SDL_Rect& covered);
