@@ -22,8 +22,9 @@ if(ZANTOR_WINDOW)
     win32/win_clock.cpp
     win32/win_message.cpp
     win32/win_png.cpp
-    win32/win_quiet.cpp
-    win32/win_user_files.cpp)
+    win32/win_user_files.cpp
+    sdl/sdl_x11_none.cpp
+    audio/pulse_none.cpp)
   target_compile_definitions(platform_sdl PRIVATE ${ZANTOR_WIN32_DEFINES})
   target_link_libraries(platform_sdl PRIVATE platform_internal SDL2::SDL2-static
     windowscodecs shell32 ole32 winmm

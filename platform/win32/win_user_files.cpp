@@ -1,10 +1,9 @@
-#include "win32/win_user_files.h"
-
 #include <shlobj.h>
 #include <windows.h>
 
 #include <cerrno>
 
+#include "host/user_files.h"
 #include "win32/win_path.h"
 
 std::string pictures_folder() {

@@ -1,0 +1,21 @@
+// The window's X11 ways out where there is no X11 (Windows): nothing to watch, as the system
+// tells SDL of a window going, which SDL reports as a close.
+#include "sdl/sdl_x11.h"
+
+void sdl_x11_prepare() {}
+
+void sdl_x11_watch(SDL_Window*) {}
+
+bool sdl_x11_window_gone(const SDL_Event&) {
+    return false;
+}
+
+bool sdl_x11_window_gone() {
+    return false;
+}
+
+bool sdl_x11_window_kept() {
+    return true;
+}
+
+void sdl_x11_close() {}
