@@ -1,11 +1,11 @@
 #include "flow/flow.h"
 #include "flow/keys.h"
-#include "flow/state.h"
 #include "flow/status.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
 #include "platform.h"
 #include "play/player.h"
+#include "play/state.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "flow/status.h"
 
-#include "flow/state.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
 #include "platform.h"
+#include "play/state.h"
 
 void draw_divider() {
     for (std::int16_t y = 0; y < 200; ++y) {
