@@ -66,9 +66,10 @@ void write_outputs() {
     if (video_failed()) output_failed = true;  // the exporter has said why
     const std::uint8_t* frame = bios_frame_memory();
     std::string why;
-    if (!screen_png.empty() && !write_png_indexed(screen_png.c_str(), frame, 320, 200, &why))
+    if (!screen_png.empty() &&
+        !write_png_indexed(screen_png.c_str(), frame, mode_13h_width, mode_13h_height, &why))
         report_output_failure(screen_png, why);
-    if (!screen_raw.empty() && !file_out_write(screen_raw.c_str(), frame, 64000, why))
+    if (!screen_raw.empty() && !file_out_write(screen_raw.c_str(), frame, mode_13h_bytes, why))
         report_output_failure(screen_raw, why);
 }
 
@@ -222,7 +223,7 @@ void backend_video_mode_set(std::uint8_t) {}
 void backend_speaker_changed(const speaker_state&) {}
 
 std::int64_t backend_time_seconds() {
-    return start_seconds + static_cast<std::int64_t>(now * 65536 / pit_input_hz);
+    return start_seconds + static_cast<std::int64_t>(now * pit_counts_per_tick / pit_input_hz);
 }
 
 void backend_exit(int status) {

@@ -10,11 +10,12 @@
 
 #include "host/user_files.h"
 #include "image/png_out.h"
+#include "platform.h"
 
 namespace {
 
-constexpr int shot_w = 320;
-constexpr int shot_h = 200;
+constexpr int shot_w = mode_13h_width;
+constexpr int shot_h = mode_13h_height;
 // Each pixel of the 320 x 200 mode fills 5 x 6 of a 1600 x 1200 picture, the 4:3 of its monitor.
 constexpr int pixel_w = 5;
 constexpr int pixel_h = 6;

@@ -4,6 +4,7 @@
 
 #include "pc/backend.h"
 #include "pc/observer.h"
+#include "platform.h"
 
 __attribute__((weak)) void headless_describe_game(std::string& out) {
     out.clear();
@@ -17,7 +18,7 @@ void trace_frame_copied(const std::uint8_t* frame) {
     if (!trace_file->error.empty()) return;  // one failed write loses the rest
     std::string state;
     headless_describe_game(state);
-    const auto crc = crc32(0L, frame, 64000);
+    const auto crc = crc32(0L, frame, mode_13h_bytes);
     output_wrote(
         *trace_file,
         std::fprintf(trace_file->f, "{\"tick\":%llu%s%s,\"frame\":\"%08lx\"}\n",
