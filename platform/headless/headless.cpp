@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/dos_files.h"
-#include "image/file_out.h"
+#include "host/file_out.h"
 #include "image/png_out.h"
 #include "instruments/script.h"
 #include "instruments/script_play.h"

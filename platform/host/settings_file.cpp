@@ -1,12 +1,11 @@
 // Where the window's settings live on a POSIX desktop, and how they are put there whole.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/file_out.h"
 #include "host/settings.h"
 
 namespace {
@@ -36,21 +35,11 @@ bool settings_store(const std::string& path, const std::string& text, std::strin
         error = "cannot make the folder for " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    fchmod(fd, 0644);
-    const auto size = static_cast<ssize_t>(text.size());
     // No fsync: it can hold the game for as long as the disk takes to flush everything else,
     // and a rename over the old file already leaves the old settings or the new ones.
-    const bool written = write(fd, text.data(), text.size()) == size;
-    const int write_error = errno;
-    if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(written ? errno : write_error);
-        unlink(temporary.c_str());
+    std::string why;
+    if (!file_out_write(path.c_str(), text.data(), text.size(), why)) {
+        error = "cannot write " + path + ": " + why;
         return false;
     }
     return true;

@@ -1,7 +1,6 @@
-// The pictures folder and new files on a POSIX desktop, as its file managers see them.
+// The pictures folder on a POSIX desktop, as its file managers see it.
 #include "host/user_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,17 +69,6 @@ bool make_folders(const std::string& path) {
     }
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::FILE* create_new(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    std::FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(path.c_str());
-    }
-    return f;
 }
 
 void remove_file(const std::string& path) {

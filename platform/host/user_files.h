@@ -1,4 +1,5 @@
-// The user's pictures folder and new files in it, for the window's screenshots: the desktop's
+// The user's pictures folder, for the window's screenshots (new files in it come from
+// host/file_out.h): the desktop's
 // own folder on each system (host/user_files.cpp on POSIX, win32/win_user_files.cpp on
 // Windows). Paths are UTF-8.
 #pragma once
@@ -13,9 +14,5 @@ std::string pictures_folder();
 // Makes the folder and those above it, as a file manager would when asked to save there; true
 // when it is there.
 bool make_folders(const std::string& path);
-
-// A file of that name made new, never one that was there: nullptr if the name is taken
-// (errno EEXIST) or cannot be made.
-std::FILE* create_new(const std::string& path);
 
 void remove_file(const std::string& path);

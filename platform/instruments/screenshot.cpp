@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/file_out.h"
 #include "host/user_files.h"
 #include "image/png_out.h"
 #include "platform.h"
@@ -50,12 +51,12 @@ void screenshot_save(const std::uint8_t* frame) {
             folder + "/" + stamp + (n > 1 ? "-" + std::to_string(n) : std::string());
         small = base + ".png";
         large = base + "-1600x1200.png";
-        small_file = create_new(small);
+        small_file = file_create_new(small.c_str());
         if (!small_file) {
             if (errno == EEXIST) continue;
             break;
         }
-        large_file = create_new(large);
+        large_file = file_create_new(large.c_str());
         if (!large_file) {
             const int why = errno;
             std::fclose(small_file);

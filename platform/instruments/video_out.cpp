@@ -19,7 +19,7 @@ extern "C" {
 #include <vector>
 
 #include "audio/speaker_synth.h"
-#include "image/file_out.h"
+#include "host/file_out.h"
 #include "instruments/script.h"
 #include "pc/backend.h"
 #include "pc/observer.h"

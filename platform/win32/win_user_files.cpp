@@ -30,10 +30,6 @@ bool make_folders(const std::string& path) {
     return true;
 }
 
-std::FILE* create_new(const std::string& path) {
-    return create_new_file(wide_text(path));
-}
-
 void remove_file(const std::string& path) {
     DeleteFileW(wide_text(path).c_str());
 }

@@ -141,4 +141,18 @@ TEST_F(settings_file, a_file_it_cannot_use_is_left_aside_whole_with_the_reason) 
     EXPECT_NE(error.find("cannot write " + path), std::string::npos) << error;
 }
 
+// A settings file kept elsewhere and linked in (a dotfiles folder) is rewritten where it lies,
+// and the link stays.
+TEST_F(settings_file, written_through_a_link_the_file_it_names_changes) {
+    std::filesystem::create_directories(dir + "/zantor");
+    std::ofstream(dir + "/kept.conf") << "volume = 10\n";
+    std::filesystem::create_symlink(dir + "/kept.conf", path);
+    std::string error;
+    ASSERT_TRUE(settings_write(path, window_settings{.volume = 60}, error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    window_settings read;
+    EXPECT_TRUE(settings_read(dir + "/kept.conf", read, error)) << error;
+    EXPECT_EQ(read.volume, 60);
+}
+
 }  // namespace
