@@ -54,8 +54,9 @@ constexpr std::uint8_t scan_delete = 0x53;
 
 // ---- Start-up -------------------------------------------------------------------------
 
-// Prepares the backend. The window backend ignores the arguments; the headless runner
-// takes its options from them. Called once, first thing in main.
+// Prepares the backend, which takes its options from the arguments: the headless runner's and
+// the window's command lines (the page and DOS have none to read). Called once, first thing
+// in main.
 void platform_start(int argc, char** argv);
 
 // ---- PC hardware and BIOS -----------------------------------------------------------

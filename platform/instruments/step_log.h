@@ -1,5 +1,5 @@
 // The window's step log (ZANTOR_STEP_LOG=FILE): one line per moment of the machine, for
-// measuring the pacing; its lines are described in the README ("Developer settings").
+// measuring the pacing; its lines are described in docs/development.md ("Developer settings").
 #pragma once
 
 #include <cstdint>

@@ -9,8 +9,8 @@
 //
 // Settings for developers only, read from the environment at start (the game has none):
 // ZANTOR_STEP_LOG, ZANTOR_SPIN, ZANTOR_TIME, ZANTOR_NO_ALLOC, ZANTOR_RECORD, ZANTOR_TEST_PAD
-// and ZANTOR_AUDIO (sdl_audio.cpp), each explained once, in the README ("Developer settings",
-// "Recorded games").
+// and ZANTOR_AUDIO (sdl_audio.cpp), each explained once, in docs/development.md ("Developer
+// settings") and the README ("Screenshots, recorded games and videos").
 // PrintScreen saves a screenshot (instruments/screenshot.h); the game never sees the key.
 #include <SDL.h>
 #include <time.h>
