@@ -34,17 +34,21 @@ bool file_out_open(const char* path, file_out& out, std::string& error) {
 }
 
 bool file_out_close(file_out& out, bool ok, std::string& error) {
+    int why = ok ? 0 : errno;  // the reason of the caller's failed write, when one failed
     if (std::ferror(out.f)) ok = false;
-    if (std::fclose(out.f) != 0) ok = false;
+    if (std::fclose(out.f) != 0) {
+        ok = false;
+        why = errno;
+    }
     out.f = nullptr;
     const std::wstring temporary = wide_text(out.temporary);
     if (ok &&
         !MoveFileExW(temporary.c_str(), wide_text(out.path).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         ok = false;
-        errno = EACCES;
+        why = EACCES;
     }
     if (!ok) {
-        error = errno ? std::strerror(errno) : "the write failed";
+        error = why ? std::strerror(why) : "the write failed";
         DeleteFileW(temporary.c_str());
     }
     out.temporary.clear();
