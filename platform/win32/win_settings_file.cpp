@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/file_out.h"
 #include "host/settings.h"
 #include "win32/win_path.h"
 
@@ -42,22 +43,9 @@ bool settings_store(const std::string& path, const std::string& text, std::strin
     }
     // Written beside it, then moved over it in one step: a crash leaves the old settings or the
     // new ones.
-    const std::wstring temporary = file + L".new";
-    const HANDLE h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        error = "cannot write " + path + ": " + last_error_text();
-        return false;
-    }
-    DWORD done = 0;
-    const bool written =
-        WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &done, nullptr) &&
-        done == text.size();
-    const bool closed = CloseHandle(h);
-    if (!written || !closed ||
-        !MoveFileExW(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        error = "cannot write " + path + ": " + last_error_text();
-        DeleteFileW(temporary.c_str());
+    std::string why;
+    if (!file_out_write(path.c_str(), text.data(), text.size(), why)) {
+        error = "cannot write " + path + ": " + why;
         return false;
     }
     return true;
