@@ -39,7 +39,7 @@ PLATFORM_LAYERS = {
     "input": {"common", "pc"},
     "audio": {"common", "pc"},
     "video": {"common"},
-    "image": {"common"},
+    "image": {"common", "host"},  # its files written whole through host/file_out.h
     "clock": {"common", "pc", "host", "input"},
     "instruments": {"common", "pc", "input", "host", "audio", "video", "image"},
     "headless": {"common", "pc", "input", "host", "audio", "video", "image", "instruments"},
