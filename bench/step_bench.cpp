@@ -9,13 +9,13 @@
 #include <fstream>
 #include <string>
 
-#include "flow/state.h"
 #include "flow/status.h"
 #include "gfx/pcx.h"
 #include "gfx/screen.h"
 #include "play/enemies.h"
 #include "play/move.h"
 #include "play/spawn.h"
+#include "play/state.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "headless/headless.h"
 #include "host/dos_files.h"
-#include "image/file_out.h"
+#include "host/file_out.h"
 #include "image/png_out.h"
 #include "input/script.h"
 #include "input/script_play.h"
@@ -158,9 +158,10 @@ void write_outputs() {
     if (!instruments_written("zantor-headless")) output_failed = true;
     const std::uint8_t* frame = bios_frame_memory();
     std::string why;
-    if (!screen_png.empty() && !write_png_indexed(screen_png.c_str(), frame, 320, 200, &why))
+    if (!screen_png.empty() &&
+        !write_png_indexed(screen_png.c_str(), frame, mode_13h_width, mode_13h_height, &why))
         report_output_failure(screen_png, why);
-    if (!screen_raw.empty() && !file_out_write(screen_raw.c_str(), frame, 64000, why))
+    if (!screen_raw.empty() && !file_out_write(screen_raw.c_str(), frame, mode_13h_bytes, why))
         report_output_failure(screen_raw, why);
 }
 

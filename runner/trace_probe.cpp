@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "flow/state.h"
 #include "instruments/trace.h"
 #include "play/enemies.h"
+#include "play/state.h"
 
 void trace_describe_game(std::string& out) {
     char buf[128];

@@ -60,13 +60,12 @@ cmake --build "$cross" -j "$jobs" --target zantor setup
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$cross/CMakeCache.txt")
 
 # ---- What goes into the zip ---------------------------------------------------------------
+# The floppy's tree (scripts/floppy_tree.sh), and the game beside it ready to play.
 out=$build/windows
-rm -rf "$out"
-mkdir -p "$out/BIN" "$out/files/BEXUM/BIN"
-cp "$cross/zantor.exe" "$cross/setup.exe" "$out/"
+bash scripts/floppy_tree.sh "$out" "$cross/setup.exe" setup.exe "$cross/zantor.exe" "$sheet"
+mkdir -p "$out/BIN"
+cp "$cross/zantor.exe" "$out/"
 cp "$sheet" "$out/BIN/BG.PCX"
-cp "$cross/zantor.exe" "$out/files/BEXUM/ZANTOR.EXE"
-cp "$sheet" "$out/files/BEXUM/BIN/BG.PCX"
 # Notepad of every Windows version shows CR LF line ends.
 sed "s/@VERSION@/$version/; s/\$/\r/" packaging/windows/README.txt >"$out/README.txt"
 

@@ -8,6 +8,10 @@ relative to the program's folder that stays inside it. Directives whose file the
 see for certain fail too: #include_next, #import and an include through a macro. No two
 headers in the tree may share a name, so that an include always means one file.
 
+Inside platform/ each folder may include its own headers, the interface and the headers of the
+folders PLATFORM_LAYERS gives it, named from platform/ ("pc/backend.h"); a folder the table does
+not know is a fault too, so that a new one is placed in it.
+
 usage: check_includes.py [ROOT]    (ROOT defaults to the project folder)
 Exits 1 with one line per fault.
 """
@@ -23,6 +27,30 @@ INTERFACE = {"platform.h", "far.h"}
 C_HEADERS = {"cstdint", "cstddef", "cstdarg"}
 SOURCES = (".cpp", ".h")
 SKIP = {".git", "node_modules"}
+
+# Which folder of platform/ may include which (besides itself and the interface, include/). The
+# layers below the backends never include a backend, and input/ (what keys are and how they
+# come) sits below the instruments that watch them.
+PLATFORM_LAYERS = {
+    "include": set(),
+    "common": set(),
+    "host": {"common"},
+    "pc": {"common"},
+    "input": {"common", "pc"},
+    "audio": {"common", "pc"},
+    "video": {"common"},
+    "image": {"common", "host"},  # its files written whole through host/file_out.h
+    "clock": {"common", "pc", "host", "input"},
+    "instruments": {"common", "pc", "input", "host", "audio", "video", "image"},
+    "headless": {"common", "pc", "input", "host", "audio", "video", "image", "instruments"},
+    # On Windows the window's host services (waits, message boxes) come from win32/.
+    "sdl": {"common", "pc", "input", "host", "audio", "video", "image", "instruments", "clock",
+            "win32"},
+    "web": {"common", "pc", "input", "host", "audio", "video", "image", "instruments"},
+    # The Windows host fulfils host/'s and image/'s headers, as their POSIX files do.
+    "win32": {"common", "host", "image"},
+    "dos": {"common"},
+}
 
 
 def files_under(root, folder):
@@ -87,6 +115,30 @@ def check_boundary(root):
     return faults
 
 
+def check_platform_layers(root):
+    faults = []
+    base = os.path.join(root, "platform")
+    for path in files_under(root, "platform"):
+        where = os.path.relpath(path, root)
+        folder = os.path.relpath(path, base).split(os.sep)[0]
+        if folder not in PLATFORM_LAYERS:
+            faults.append(f"{where}: platform/{folder}/ is not in the table of platform folders "
+                          f"(PLATFORM_LAYERS in scripts/check_includes.py)")
+            continue
+        may = {folder, "include"} | PLATFORM_LAYERS[folder]
+        rule = f"{folder}/ may include only " + ", ".join(f"{f}/" for f in sorted(may))
+        for number, directive, operand in directives(path):
+            m = NAMED.match(operand)
+            if directive != "include" or not m or m.group(1) != '"':
+                continue
+            # A name without a folder is the interface's, or a test build's own hook on that
+            # build's include path: no folder of platform/ is reached by it.
+            name = m.group(2)
+            if "/" in name and name.split("/")[0] not in may:
+                faults.append(f"{where}:{number}: includes \"{name}\", but {rule}")
+    return faults
+
+
 def check_unique_names(root):
     seen = {}
     faults = []
@@ -117,7 +169,7 @@ def report(faults, summary):
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(os.path.dirname(__file__), ".."))
-    faults = check_boundary(root) + check_unique_names(root)
+    faults = check_boundary(root) + check_platform_layers(root) + check_unique_names(root)
     return report(faults, f"check_includes: {len(faults)} include fault(s)")
 
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The DOS installation floppy: a 1.44 MB FAT12 image holding SETUP.EXE at its root and the
-# game and its image under the paths the installer copies from.
-#   OUT/floppy.img: SETUP.EXE, files/BEXUM/ZANTOR.EXE, files/BEXUM/BIN/BG.PCX
+# game and its image under the paths the installer copies from, staged first as a tree:
+#   OUT/floppy/      SETUP.EXE, files/BEXUM/ZANTOR.EXE, files/BEXUM/BIN/BG.PCX
+#   OUT/floppy.img   the same tree on a floppy image, every file read back to check
+# The tree is laid out by scripts/floppy_tree.sh and the image made by scripts/floppy_image.sh.
 # Usage: scripts/make_dos_floppy.sh [BUILD_DIR [OUT_DIR]]; default build and BUILD_DIR/dos.
 set -euo pipefail
-
+here=$(dirname "$0")
 build=${1:-build}
 out=${2:-$build/dos}
 
@@ -16,20 +18,9 @@ fail() {
 for f in "$build/dos/SETUP.EXE" "$build/dos/ZANTOR.EXE" "$build/run/BIN/BG.PCX"; do
   [ -f "$f" ] || fail "$f is missing: build first (make dos)"
 done
-for tool in mformat mcopy mmd; do
-  command -v "$tool" >/dev/null || fail "$tool not found; install mtools (make test-deps)"
-done
 
-image=$out/floppy.img
 mkdir -p "$out"
-rm -f "$image"
-mformat -i "$image" -C -f 1440 -v ZANTOR :: || fail "mformat could not make $image"
-mmd -i "$image" ::/files ::/files/BEXUM ::/files/BEXUM/BIN
-mcopy -i "$image" "$build/dos/SETUP.EXE" ::/SETUP.EXE
-mcopy -i "$image" "$build/dos/ZANTOR.EXE" ::/files/BEXUM/ZANTOR.EXE
-mcopy -i "$image" "$build/run/BIN/BG.PCX" ::/files/BEXUM/BIN/BG.PCX
-# Read back: each file on the image is the one built.
-mcopy -i "$image" -n ::/SETUP.EXE - | cmp -s - "$build/dos/SETUP.EXE" || fail "SETUP.EXE differs"
-mcopy -i "$image" -n ::/files/BEXUM/ZANTOR.EXE - | cmp -s - "$build/dos/ZANTOR.EXE" ||
-  fail "ZANTOR.EXE differs"
-echo "floppy: $image"
+bash "$here/floppy_tree.sh" "$out/floppy" "$build/dos/SETUP.EXE" SETUP.EXE \
+  "$build/dos/ZANTOR.EXE" "$build/run/BIN/BG.PCX"
+bash "$here/floppy_image.sh" "$out/floppy" "$out/floppy.img"
+echo "floppy: $out/floppy.img"

@@ -11,7 +11,7 @@
 
 #include "art_sheet.h"
 #include "common/palette.h"
-#include "image/file_out.h"
+#include "host/file_out.h"
 #include "image/png_out.h"
 
 namespace {

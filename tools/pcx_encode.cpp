@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "art_sheet.h"
-#include "image/file_out.h"
+#include "host/file_out.h"
 #include "image/png_out.h"
 #include "pcx_file.h"
 

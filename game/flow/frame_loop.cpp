@@ -1,12 +1,12 @@
 #include "flow/flow.h"
 #include "flow/keys.h"
-#include "flow/state.h"
 #include "flow/status.h"
 #include "gfx/screen.h"
 #include "platform.h"
 #include "play/move.h"
 #include "play/player.h"
 #include "play/spawn.h"
+#include "play/state.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "flow/flow.h"
 #include "flow/keys.h"
-#include "flow/state.h"
 #include "flow/status.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
 #include "platform.h"
 #include "play/player.h"
+#include "play/state.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void wait_for_yes() {
 }  // namespace
 
 void game_over() {
-    draw_rect(0, 88, 320, 30, 0);
+    draw_rect(0, 88, screen_width, 30, 0);
     draw_text(124, 90, "GAME OVER", 4);
     draw_text(88, 100, "PLAY AGAIN? (Y/N)", 4);
     present();

@@ -1,8 +1,8 @@
 #include "flow/flow.h"
 #include "flow/keys.h"
-#include "flow/state.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
+#include "play/state.h"
 
 namespace {
 

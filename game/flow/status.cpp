@@ -1,12 +1,12 @@
 #include "flow/status.h"
 
-#include "flow/state.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
 #include "platform.h"
+#include "play/state.h"
 
 void draw_divider() {
-    for (std::int16_t y = 0; y < 200; ++y) {
+    for (std::int16_t y = 0; y < screen_height; ++y) {
         putpixel_(158, y, 15);
         putpixel_(159, y, 15);
     }

@@ -3,7 +3,7 @@
 #include "platform.h"
 
 far_ptr screen_buffer = nullptr;
-std::uint16_t buffer_size = 64000;
+std::uint16_t buffer_size = mode_13h_bytes;
 
 void set_mode13h() {
     bios_set_video_mode(video_mode_13h);

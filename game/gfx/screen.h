@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "far.h"
+#include "platform.h"
 
-constexpr std::int16_t screen_width = 320;
-constexpr std::int16_t screen_height = 200;
+constexpr std::int16_t screen_width = mode_13h_width;
+constexpr std::int16_t screen_height = mode_13h_height;
 
 extern far_ptr screen_buffer;
 extern std::uint16_t buffer_size;

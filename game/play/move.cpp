@@ -1,8 +1,8 @@
 #include "play/move.h"
 
-#include "flow/state.h"
 #include "play/enemies.h"
 #include "play/player.h"
+#include "play/state.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "flow/state.h"
 #include "gfx/pcx.h"
 #include "gfx/screen.h"
 #include "play/enemies.h"
+#include "play/state.h"
 #include "sound/music.h"
 
 namespace {

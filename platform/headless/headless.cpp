@@ -89,7 +89,7 @@ void backend_video_mode_set(std::uint8_t) {}
 void backend_speaker_changed(const speaker_state&) {}
 
 std::int64_t backend_time_seconds() {
-    return start_seconds + static_cast<std::int64_t>(now * 65536 / pit_input_hz);
+    return start_seconds + static_cast<std::int64_t>(now * pit_counts_per_tick / pit_input_hz);
 }
 
 void backend_exit(int status) {

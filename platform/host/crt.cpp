@@ -11,6 +11,7 @@
 
 #include "host/crt_file.h"
 #include "host/dos_path.h"
+#include "host/file_out.h"
 #include "platform.h"
 
 namespace {
@@ -51,23 +52,16 @@ crt_file* crt_fopen(const char* path, const char* mode) {
     return new crt_file{f};
 }
 
-// O_EXCL refuses any name that is there, a dangling link included, and with O_NOFOLLOW the
-// last name is never followed. The execute bits are set on the open file, not by its name,
-// which another program could have changed meanwhile.
+// The execute bits are set on the open file, not by its name, which another program could have
+// changed meanwhile.
 crt_file* crt_fopen_new(const char* path) {
     std::string host;
     if (!dos_path_to_host(path, host)) return nullptr;
-    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
+    std::FILE* f = file_create_new(host.c_str());
+    if (!f) return nullptr;
     struct stat st;
-    if (dos_is_program_name(path) && fstat(fd, &st) == 0)
-        fchmod(fd, with_execute_where_readable(st.st_mode));
-    std::FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(host.c_str());
-        return nullptr;
-    }
+    if (dos_is_program_name(path) && fstat(fileno(f), &st) == 0)
+        fchmod(fileno(f), with_execute_where_readable(st.st_mode));
     return new crt_file{f};
 }
 

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "host/file_out.h"
 #include "host/settings.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/palette.h"
-#include "image/file_out.h"
+#include "host/file_out.h"
 
 namespace {
 

@@ -19,8 +19,9 @@
 // ---- Facts of the PC ------------------------------------------------------------------
 
 // The interval timer's input clock: timer channel 2 sounds pit_input_hz / count Hz, and the
-// BIOS tick comes every 65536 counts of it (about 18.2065 a second).
+// BIOS tick comes every pit_counts_per_tick counts of it (about 18.2065 a second).
 constexpr std::uint32_t pit_input_hz = 1193182;
+constexpr std::uint32_t pit_counts_per_tick = 65536;
 
 // The BIOS tick count runs from 0 at midnight to this, then starts again.
 constexpr std::uint32_t bios_ticks_per_day = 0x1800B0;
@@ -53,8 +54,9 @@ constexpr std::uint8_t scan_delete = 0x53;
 
 // ---- Start-up -------------------------------------------------------------------------
 
-// Prepares the backend. The window backend ignores the arguments; the headless runner
-// takes its options from them. Called once, first thing in main.
+// Prepares the backend, which takes its options from the arguments: the headless runner's and
+// the window's command lines (the page and DOS have none to read). Called once, first thing
+// in main.
 void platform_start(int argc, char** argv);
 
 // ---- PC hardware and BIOS -----------------------------------------------------------
@@ -62,11 +64,16 @@ void platform_start(int argc, char** argv);
 constexpr std::uint8_t video_mode_13h = 0x13;   // 320 x 200, 256 colours
 constexpr std::uint8_t video_mode_text = 0x03;  // 80 x 25 colour text
 
+// The screen of mode 13h, one byte a pixel.
+constexpr std::int16_t mode_13h_width = 320;
+constexpr std::int16_t mode_13h_height = 200;
+constexpr std::uint16_t mode_13h_bytes = mode_13h_width * mode_13h_height;
+
 // BIOS video service, function 00h. Mode 13h clears the frame memory to colour 0 and
 // loads the default palette.
 void bios_set_video_mode(std::uint8_t mode);
 
-// The frame memory of mode 13h: 64000 bytes, pixel (x, y) at offset y * 320 + x.
+// The frame memory of mode 13h: mode_13h_bytes, pixel (x, y) at offset y * mode_13h_width + x.
 far_ptr bios_frame_memory();
 
 // The ROM's 8 x 8 font: 128 glyphs, 8 bytes each, top row first, bit 7 leftmost.

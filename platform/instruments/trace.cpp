@@ -6,6 +6,7 @@
 #include "instruments/output_file.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
+#include "platform.h"
 
 __attribute__((weak)) void trace_describe_game(std::string& out) {
     out.clear();
@@ -19,10 +20,11 @@ void trace_frame_copied(const std::uint8_t* frame) {
     if (!trace_file.error.empty()) return;  // one failed write loses the rest
     std::string state;
     trace_describe_game(state);
-    output_wrote(trace_file, std::fprintf(trace_file.f, "{\"tick\":%llu%s%s,\"frame\":\"%08lx\"}\n",
-                                          static_cast<unsigned long long>(pc_ticks_delivered()),
-                                          state.empty() ? "" : ",", state.c_str(),
-                                          static_cast<unsigned long>(frame_crc(frame, 64000))));
+    output_wrote(trace_file,
+                 std::fprintf(trace_file.f, "{\"tick\":%llu%s%s,\"frame\":\"%08lx\"}\n",
+                              static_cast<unsigned long long>(pc_ticks_delivered()),
+                              state.empty() ? "" : ",", state.c_str(),
+                              static_cast<unsigned long>(frame_crc(frame, mode_13h_bytes))));
 }
 
 void trace_ended(std::uint64_t, bool) {

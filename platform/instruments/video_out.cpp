@@ -19,7 +19,7 @@ extern "C" {
 #include <vector>
 
 #include "audio/speaker_synth.h"
-#include "image/file_out.h"
+#include "host/file_out.h"
 #include "input/script.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
@@ -80,7 +80,8 @@ double last_report = 0;
 
 // Fixed-point sample position where `tick` begins, exactly: tick * 65536 / 1193182 seconds.
 std::int64_t tick_position(std::uint64_t tick) {
-    const auto num = static_cast<unsigned __int128>(tick) * 65536 * sample_rate * synth_one_sample;
+    const auto num =
+        static_cast<unsigned __int128>(tick) * pit_counts_per_tick * sample_rate * synth_one_sample;
     return static_cast<std::int64_t>(num / pit_input_hz);
 }
 
@@ -196,7 +197,7 @@ void report(std::uint64_t tick, bool last) {
     const double wall = seconds_since_start();
     if (!last && (wall - last_report < 0.5 || !isatty(2))) return;
     last_report = wall;
-    const double shown = static_cast<double>(tick) * 65536 / pit_input_hz;
+    const double shown = static_cast<double>(tick) * pit_counts_per_tick / pit_input_hz;
     std::fprintf(stderr, "\rvideo: %llu frames, %.1f s, %.0f times real time%s",
                  static_cast<unsigned long long>(frames_written), shown,
                  wall > 0 ? shown / wall : 0.0, last ? "\n" : "");
@@ -271,8 +272,10 @@ bool open_video(std::string& error) {
     video = avcodec_alloc_context3(codec);
     video->width = settings.w;
     video->height = settings.h;
-    video->time_base = AVRational{65536, static_cast<int>(pit_input_hz)};
-    video->framerate = AVRational{static_cast<int>(pit_input_hz), 65536};
+    video->time_base =
+        AVRational{static_cast<int>(pit_counts_per_tick), static_cast<int>(pit_input_hz)};
+    video->framerate =
+        AVRational{static_cast<int>(pit_input_hz), static_cast<int>(pit_counts_per_tick)};
     video->sample_aspect_ratio = AVRational{1, 1};
     // The canvas's own pixels where the encoder takes them (exact, for lossless codecs);
     // otherwise 4:2:0, which every player plays.

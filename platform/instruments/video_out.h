@@ -26,7 +26,7 @@ bool video_set_option(const std::string& option, const char* value, std::string&
 // (pc/observer.h): each move of the clock ends frames, the speaker is its sound track, and the
 // end of the program finishes the file; false, saying why in `error`, when it cannot be opened.
 // The file is written into a temporary beside its name, which takes the name only once the
-// video is finished (image/file_out.h), so that no partial video ever lies under it.
+// video is finished (host/file_out.h), so that no partial video ever lies under it.
 bool video_begin(std::string& error);
 
 // The video could not be written whole (a full disk): it said why on standard error, and

@@ -1,7 +1,8 @@
 // The moments of the emulated PC worth watching, reported to whatever watches them: the trace,
-// the sound log, the step log, the video exporter and the session recorder attach here, so that
-// every hosted backend runs them the same way and none of them calls an instrument itself.
-// Only platform code includes this.
+// the sound log, the step log, the video exporter and the session recorder attach here (a
+// backend calls an instrument's attach function when asked for it, and nothing of it after), so
+// that an instrument hears the same moments on every backend that reports them. Only platform
+// code includes this.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 // What an instrument wants to hear of; a member left null is not called.
 struct pc_observer {
-    // A block copy of the whole screen into the frame memory (64000 bytes) has just been made.
+    // A block copy of the whole screen into the frame memory (mode_13h_bytes) has just been made.
     void (*frame_copied)(const std::uint8_t* frame);
     // The speaker does `state` from the start of tick `tick` on (a tick handler's writes
     // belong to its own tick, however late it ran).
@@ -39,7 +40,10 @@ void observe_frame_copied(const std::uint8_t* frame);
 void observe_speaker_changed(const speaker_state& state, std::uint64_t tick);
 void observe_key_entered(std::uint8_t ascii, std::uint8_t scan);
 
-// ---- Reported by the backend, which alone knows of these ------------------------------------
+// ---- Reported by the backends, which alone know of these -----------------------------------
+// The clock's moves: the headless backend from its own clock; the window and the page through
+// input/key_hold.cpp's poll, which they call at each look at their clock. The pause and the
+// picture shown: the window alone (the page reports neither). The end: every hosted backend.
 
 void observe_clock_moved(std::uint64_t from, std::uint64_t to);
 // For a backend whose clock moves by itself (the window, the page): its clock read `now` ticks

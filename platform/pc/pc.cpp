@@ -128,7 +128,7 @@ void pc_set_font(const std::uint8_t* glyphs) {
 
 void far_copy(far_ptr dst, far_cptr src, std::uint16_t count) {
     std::memmove(dst, src, count);
-    if (dst == frame_memory && count >= 64000) observe_frame_copied(frame_memory);
+    if (dst == frame_memory && count >= mode_13h_bytes) observe_frame_copied(frame_memory);
 }
 
 // ---- Timer --------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "audio/pulse_feed.h"
 #include "audio/speaker_stream.h"
+#include "host/pause_clock.h"
 
 namespace {
 
@@ -111,6 +112,8 @@ SDL_AudioDeviceID open_device() {
     return id;
 }
 
+std::uint64_t skipped_heard = 0;  // how much of the clock's skipped time the sound has heard
+
 }  // namespace
 
 void sdl_audio_open() {
@@ -156,6 +159,13 @@ void sdl_audio_speaker(const speaker_state& state, std::uint64_t time_ns) {
 void sdl_audio_shift(std::uint64_t ns) {
     if (device == 0 && !direct) return;
     stream.clock_offset += static_cast<std::int64_t>(ns);
+}
+
+void sdl_audio_follow_clock() {
+    const std::uint64_t skipped = pause_excluded_ns();
+    if (skipped == skipped_heard) return;
+    sdl_audio_shift(skipped - skipped_heard);
+    skipped_heard = skipped;
 }
 
 void sdl_audio_settled(std::uint64_t time_ns) {

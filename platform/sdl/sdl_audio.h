@@ -19,6 +19,10 @@ void sdl_audio_speaker(const speaker_state& state, std::uint64_t time_ns);
 // from now on sound that much later on the device, so none comes late or in a burst.
 void sdl_audio_shift(std::uint64_t ns);
 
+// The sound hears of the time the machine's clock has skipped (host/pause_clock.h) before any
+// change made after it.
+void sdl_audio_follow_clock();
+
 // Nothing the speaker does before `time_ns` (the backend's clock) will change any more: the
 // program waits for that moment, or has reached it. A feed that writes by the clock makes the
 // sound up to there.

@@ -1,8 +1,8 @@
 // The window backend: the machine in a window with the real clock, the keyboard, game
 // controllers and the speaker through the audio device. Its jobs each have a file: the events
-// (sdl_events), the keys (sdl_keys), the picture (sdl_video), the clock (sdl_clock), the sound
-// (sdl_audio), controllers (sdl_pad) and X11's ways out (sdl_x11); here they are started,
-// polled, waited for and ended.
+// (sdl_events), the keys (sdl_keys), the picture (sdl_video), the sound (sdl_audio),
+// controllers (sdl_pad, and sdl_test_pad for the tests) and X11's ways out (sdl_x11), with
+// the clock in clock/window_clock; here they are started, polled, waited for and ended.
 //
 // The command line (host/window_options.h) and the settings that last (sdl_settings.h) are
 // read at start; --replay plays a key script as the input (input/replay.h).
@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "clock/window_clock.h"
 #include "host/dos_files.h"
 #include "host/pause_clock.h"
 #include "host/settings.h"
@@ -37,11 +38,11 @@
 #include "pc/tick_clock.h"
 #include "platform.h"
 #include "sdl/sdl_audio.h"
-#include "sdl/sdl_clock.h"
 #include "sdl/sdl_events.h"
 #include "sdl/sdl_keys.h"
 #include "sdl/sdl_pad.h"
 #include "sdl/sdl_settings.h"
+#include "sdl/sdl_test_pad.h"
 #include "sdl/sdl_video.h"
 #include "sdl/sdl_x11.h"
 #ifdef _WIN32
@@ -84,8 +85,8 @@ void attach_instruments() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     const std::uint64_t monotonic =
         static_cast<std::uint64_t>(now.tv_sec) * ns_per_s + static_cast<std::uint64_t>(now.tv_nsec);
-    const instrument_context context{sdl_clock_ns, monotonic - pause_wall_ns(),
-                                     sdl_clock_start_second()};
+    const instrument_context context{window_clock_ns, monotonic - pause_wall_ns(),
+                                     window_clock_start_second()};
     for (std::size_t i = 0; i < instrument_count; ++i) {
         const instrument& row = instruments[i];
         const char* path = std::getenv(instrument_variable(row).c_str());
@@ -97,7 +98,7 @@ void attach_instruments() {
         // A recorded session counts the clock as ZANTOR_TIME does, so that the runner's --time
         // (counted from the midnight of that second, not the local one) makes the same game.
         if (row.records_keys) {
-            sdl_clock_fix_start(context.start_seconds);
+            window_clock_fix_start(context.start_seconds);
             key_hold_start();
         }
     }
@@ -114,7 +115,7 @@ void platform_start(int argc, char** argv) {
     pause_start();
     // A controller's keys take the keyboard's way, so a recording has them too.
     pad_set_key_sink(sdl_key_push);
-    sdl_clock_settings();
+    window_clock_settings();
     // A replay starts the clock where the runner starts it for the same script.
     if (!options.replay.empty()) {
         std::optional<std::int64_t> seconds;
@@ -123,7 +124,7 @@ void platform_start(int argc, char** argv) {
             std::exit(2);
         }
         if (!std::getenv("ZANTOR_TIME"))
-            sdl_clock_fix_start(seconds.value_or(script_default_start_seconds));
+            window_clock_fix_start(seconds.value_or(script_default_start_seconds));
     }
     if (const char* s = std::getenv("ZANTOR_SPIN")) spin = std::strcmp(s, "1") == 0;
     if (const char* s = std::getenv("ZANTOR_NO_ALLOC")) pc_alloc_refused = std::strcmp(s, "1") == 0;
@@ -134,7 +135,8 @@ void platform_start(int argc, char** argv) {
     sdl_x11_watch(sdl_video_window());
     sdl_audio_open();
     sdl_pad_open();
-    sdl_clock_start();
+    sdl_test_pad_open();
+    window_clock_start();
 }
 
 void backend_poll() {
@@ -155,9 +157,9 @@ void wait_until(std::uint64_t deadline) {
     // a key, which the sound may then hear up to a tick late).
     sdl_audio_settled(deadline);
     // A held controller direction repeats on time, between ticks if need be.
-    const std::uint64_t repeat = sdl_pad_repeat(sdl_clock_ns());
+    const std::uint64_t repeat = sdl_pad_repeat(window_clock_ns());
     if (repeat < deadline) deadline = repeat;
-    std::uint64_t now = sdl_clock_ns();
+    std::uint64_t now = window_clock_ns();
     if (now >= deadline) return;
     const std::uint64_t remaining_ms = (deadline - now) / 1000000;
     // With a controller present SDL's wait polls every millisecond, which costs more than the
@@ -170,7 +172,7 @@ void wait_until(std::uint64_t deadline) {
             return;
         }
         if (sdl_signal_seen()) return;
-        now = sdl_clock_ns();
+        now = window_clock_ns();
         if (now >= deadline) return;
     }
     // The last stretch to the tick is slept precisely.
@@ -198,7 +200,7 @@ void backend_wait(std::uint64_t tick, bool for_key) {
     std::uint64_t deadline = 0;
     if (replay_wait(tick, for_key, keyboard_push, deadline)) return;
     wait_until(deadline);
-    replay_reached(sdl_clock_ns(), keyboard_push);
+    replay_reached(window_clock_ns(), keyboard_push);
 }
 
 void backend_video_mode_set(std::uint8_t) {}
@@ -207,8 +209,8 @@ void backend_speaker_changed(const speaker_state& state) {
     // A tick handler's writes belong to the moment of its tick, however late the program got
     // round to running it.
     const std::uint64_t at =
-        pc_in_tick_handler() ? ns_of_tick(pc_ticks_delivered()) : sdl_clock_ns();
-    sdl_clock_sync_audio();
+        pc_in_tick_handler() ? ns_of_tick(pc_ticks_delivered()) : window_clock_ns();
+    sdl_audio_follow_clock();
     sdl_audio_speaker(state, at);
 }
 
@@ -216,6 +218,7 @@ void backend_exit(int status) {
     sdl_events_ending();
     settings_end();
     sdl_pad_close();
+    sdl_test_pad_close();
     sdl_audio_close();
     observe_ended(backend_clock_ticks(), true);
     // A file that could not be written whole is said; the status stays the game's.

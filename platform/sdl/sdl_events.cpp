@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "clock/window_clock.h"
 #include "host/pause_clock.h"
 #include "host/settings.h"
 #include "input/pc_keys.h"
@@ -13,10 +14,10 @@
 #include "pc/observer.h"
 #include "platform.h"
 #include "sdl/sdl_audio.h"
-#include "sdl/sdl_clock.h"
 #include "sdl/sdl_keys.h"
 #include "sdl/sdl_pad.h"
 #include "sdl/sdl_settings.h"
+#include "sdl/sdl_test_pad.h"
 #include "sdl/sdl_video.h"
 #include "sdl/sdl_x11.h"
 
@@ -44,12 +45,12 @@ void ask_quit() {
 // same moment of the machine's clock.
 void paused_or_resumed() {
     const bool paused = pause_active();
-    sdl_clock_sync_audio();
+    sdl_audio_follow_clock();
     speaker_state sound = speaker_current();
     if (paused) sound.on = false;
-    sdl_audio_speaker(sound, sdl_clock_ns());
+    sdl_audio_speaker(sound, window_clock_ns());
     sdl_video_paused(paused);
-    if (!paused) sdl_pad_resume(sdl_clock_ns());
+    if (!paused) sdl_pad_resume(window_clock_ns());
     observe_paused(paused);
 }
 
@@ -138,7 +139,7 @@ void sdl_handle_event(const SDL_Event& e) {
     // none while it had not: a key pressed elsewhere, or sent to an unfocused window, is
     // not the player's.
     const Uint32 our_id = SDL_GetWindowID(sdl_video_window());
-    if (sdl_pad_event(e, sdl_clock_ns(), pause_active())) toggle_pause();
+    if (sdl_pad_event(e, window_clock_ns(), pause_active())) toggle_pause();
     switch (e.type) {
         case SDL_QUIT:
             ask_quit();
@@ -230,13 +231,13 @@ void sdl_handle_event(const SDL_Event& e) {
 
 void sdl_events_take() {
     SDL_Event e;
-    sdl_pad_test_input();
+    sdl_test_pad_input();
     while (SDL_PollEvent(&e)) sdl_handle_event(e);
     take_signals();
     if (sdl_x11_window_gone()) ask_quit();
-    if (!pause_active()) sdl_pad_repeat(sdl_clock_ns());
+    if (!pause_active()) sdl_pad_repeat(window_clock_ns());
     // A program busy between ticks still has its sound made as far as it has come.
-    if (!pause_active()) sdl_audio_settled(sdl_clock_ns());
+    if (!pause_active()) sdl_audio_settled(window_clock_ns());
     sdl_video_title();
     sdl_video_refresh();
     // While paused nothing of the program runs: no tick, no step, no key. The wait wakes
@@ -246,7 +247,7 @@ void sdl_events_take() {
             SDL_Delay(20);
         else if (SDL_WaitEventTimeout(&e, 100) == 1)
             sdl_handle_event(e);
-        sdl_pad_test_input();
+        sdl_test_pad_input();
         while (SDL_PollEvent(&e)) sdl_handle_event(e);
         take_signals();
         if (sdl_x11_window_gone()) ask_quit();

@@ -1,24 +1,7 @@
-// The test controller: ZANTOR_TEST_PAD names a FIFO of lines, each a button or an axis of SDL's
-// game controller names and its new value ("a 1", "dpleft 0", "leftx -32768"), or "unplug" and
-// "plug". They go to a virtual joystick, so they travel SDL's real path to controller events.
+// Game controllers as the keyboard: SDL's controller events into input/pad_keys.h.
 #include "sdl/sdl_pad.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
 #include "input/pad_keys.h"
-
-#ifdef _WIN32
-// Windows has no FIFOs: there the test controller reads, untranslated, a file the test
-// appends its lines to.
-constexpr int test_pad_flags = O_BINARY;
-#else
-constexpr int test_pad_flags = O_NONBLOCK;
-#endif
 
 namespace {
 
@@ -27,12 +10,6 @@ SDL_GameController* pads[most_pads];
 
 std::int16_t stick_x = 0;
 std::int16_t stick_y = 0;
-
-int test_fd = -1;
-int test_index = -1;  // the virtual joystick's device index, while it is plugged in
-SDL_Joystick* test_joystick = nullptr;
-char test_line[256];
-std::size_t test_used = 0;
 
 bool button_of(Uint8 b, pad_button& out) {
     switch (b) {
@@ -71,46 +48,6 @@ bool button_of(Uint8 b, pad_button& out) {
     }
 }
 
-void plug_test_pad() {
-    if (test_index >= 0) return;
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "ZANTOR test pad";
-    test_index = SDL_JoystickAttachVirtualEx(&desc);
-    if (test_index < 0) {
-        std::fprintf(stderr, "zantor: no virtual controller: %s\n", SDL_GetError());
-        return;
-    }
-    test_joystick = SDL_JoystickOpen(test_index);
-}
-
-void unplug_test_pad() {
-    if (test_index < 0) return;
-    if (test_joystick) SDL_JoystickClose(test_joystick);
-    test_joystick = nullptr;
-    SDL_JoystickDetachVirtual(test_index);
-    test_index = -1;
-}
-
-void test_command(const char* line) {
-    char name[64];
-    int value = 0;
-    if (!std::strcmp(line, "plug")) return plug_test_pad();
-    if (!std::strcmp(line, "unplug")) return unplug_test_pad();
-    if (std::sscanf(line, "%63s %d", name, &value) != 2 || !test_joystick) return;
-    const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name);
-    if (b != SDL_CONTROLLER_BUTTON_INVALID) {
-        SDL_JoystickSetVirtualButton(test_joystick, b, static_cast<Uint8>(value != 0));
-        return;
-    }
-    const SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(name);
-    if (a != SDL_CONTROLLER_AXIS_INVALID)
-        SDL_JoystickSetVirtualAxis(test_joystick, a, static_cast<Sint16>(value));
-}
-
 void open_pad(int index) {
     if (!SDL_IsGameController(index)) return;
     for (SDL_GameController*& p : pads) {
@@ -136,44 +73,7 @@ void close_pad(SDL_JoystickID id) {
 }  // namespace
 
 void sdl_pad_open() {
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
-    const char* fifo = std::getenv("ZANTOR_TEST_PAD");
-    if (!fifo) return;
-    // Opened without waiting for a writer; the test's lines come whenever it writes them.
-    test_fd = open(fifo, O_RDONLY | test_pad_flags);
-    if (test_fd < 0) {
-        std::fprintf(stderr, "zantor: cannot read %s\n", fifo);
-        return;
-    }
-    plug_test_pad();
-}
-
-void sdl_pad_test_input() {
-    if (test_fd < 0) return;
-    for (;;) {
-        const ssize_t n = read(test_fd, test_line + test_used, sizeof test_line - 1 - test_used);
-        if (n <= 0) {
-#ifdef _WIN32
-            // The runtime reports the end of a file it has met until its position is set again.
-            lseek(test_fd, 0, SEEK_CUR);
-#endif
-            return;
-        }
-        test_used += static_cast<std::size_t>(n);
-        char* begin = test_line;
-        while (char* end = static_cast<char*>(std::memchr(
-                   begin, '\n', test_used - static_cast<std::size_t>(begin - test_line)))) {
-            *end = 0;
-            test_command(begin);
-            // Each line becomes SDL's events before the next is applied, so a press and its
-            // release that arrive together are both seen.
-            SDL_JoystickUpdate();
-            begin = end + 1;
-        }
-        test_used -= static_cast<std::size_t>(begin - test_line);
-        std::memmove(test_line, begin, test_used);
-        if (test_used == sizeof test_line - 1) test_used = 0;  // a line too long: dropped
-    }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 bool sdl_pad_event(const SDL_Event& e, std::uint64_t now_ns, bool paused) {
@@ -223,7 +123,4 @@ void sdl_pad_close() {
         if (p) SDL_GameControllerClose(p);
         p = nullptr;
     }
-    unplug_test_pad();
-    if (test_fd >= 0) close(test_fd);
-    test_fd = -1;
 }

@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-// Opens the controllers' subsystem. ZANTOR_TEST_PAD=FIFO adds a virtual controller driven by
-// the lines written to FIFO, for the tests.
+// Opens the controllers' subsystem.
 void sdl_pad_open();
 
 // Takes a controller event; gives true for a press of Guide (pause). While the machine is
@@ -16,9 +15,6 @@ bool sdl_pad_event(const SDL_Event& e, std::uint64_t now_ns, bool paused);
 
 // The machine runs again: the stick counts from where it was moved to while paused.
 void sdl_pad_resume(std::uint64_t now_ns);
-
-// Applies what the test has written since the last call; SDL's events follow.
-void sdl_pad_test_input();
 
 // The typematic repeat of a held direction; gives when the next one is due (UINT64_MAX: none).
 std::uint64_t sdl_pad_repeat(std::uint64_t now_ns);

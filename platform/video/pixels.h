@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform.h"
+
 // Where each 8-bit channel of the default palette's colours lies in a host's 32-bit pixel;
 // `opaque` is or-ed into every pixel (the alpha of a format that has one).
 struct pixel_layout {
@@ -20,7 +22,7 @@ void palette_pixels(std::uint32_t (&pixels)[256], const pixel_layout& layout, bo
 // brings little else with it.
 constexpr int change_tile_w = 8;
 constexpr int change_tile_h = 4;
-constexpr int change_tiles = (320 / change_tile_w) * (200 / change_tile_h);
+constexpr int change_tiles = (mode_13h_width / change_tile_w) * (mode_13h_height / change_tile_h);
 
 // A rectangle of frame pixels [x0, x1) x [y0, y1) that changed.
 struct change_region {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int frame_w = 320;
-constexpr int frame_h = 200;
+#include "platform.h"
+
+constexpr int frame_w = mode_13h_width;
+constexpr int frame_h = mode_13h_height;
 // Mode 13h filled a 4:3 monitor: each pixel is 5 wide to 6 high, so the picture has the
 // proportions of 320 x 240.
 constexpr int aspect_w = 320;

@@ -157,16 +157,16 @@ var zantor = (function () {
   }
   function savePicture(name, sx, sy) {
     const at = Module._web_frame_memory();
-    const memory = HEAPU8.subarray(at, at + 64000);
+    const memory = HEAPU8.subarray(at, at + zantorPc.width * zantorPc.height);
     const palette = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
     const c = document.createElement('canvas');
-    c.width = 320 * sx;
-    c.height = 200 * sy;
+    c.width = zantorPc.width * sx;
+    c.height = zantorPc.height * sy;
     const cx = c.getContext('2d');
     const image = cx.createImageData(c.width, c.height);
     const out = new Uint32Array(image.data.buffer);
     for (let y = 0; y < c.height; ++y) {
-      const row = memory.subarray(Math.floor(y / sy) * 320);
+      const row = memory.subarray(Math.floor(y / sy) * zantorPc.width);
       for (let x = 0; x < c.width; ++x) out[y * c.width + x] = palette[row[Math.floor(x / sx)]];
     }
     cx.putImageData(image, 0, 0);

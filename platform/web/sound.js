@@ -71,7 +71,7 @@
     node.connect(audio.destination);
     Module._web_audio_start(audio.sampleRate);
     const rate = audio.sampleRate;
-    const tick = Math.ceil((rate * 65536) / 1193182);
+    const tick = Math.ceil((rate * zantorPc.countsPerTick) / zantorPc.inputHz);
     const ahead = tick + Math.ceil(rate * (0.03 + (audio.baseLatency || 0.02)));
     let next = -1; // the audio clock's frame where the next block starts
     feed = () => {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/file_out.h"
 #include "host/settings.h"
 #include "win32/win_path.h"
 
@@ -91,40 +92,10 @@ bool settings_store(const std::string& path, const std::string& text, std::strin
         return false;
     }
     // Written beside it, then moved over it in one step: a crash leaves the old settings or the
-    // new ones. The temporary is made new under a name nothing has (CREATE_NEW), so a file of
-    // the user's is never written into, moved or removed.
-    std::wstring temporary;
-    HANDLE h = INVALID_HANDLE_VALUE;
-    for (int n = 0; n < 100 && h == INVALID_HANDLE_VALUE; ++n) {
-        temporary = file + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                    std::to_wstring(n) + L".new";
-        h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
-            GetLastError() != ERROR_ALREADY_EXISTS)
-            break;
-    }
-    if (h == INVALID_HANDLE_VALUE) {
-        error = "cannot write " + path + ": " + last_error_text();
-        return false;
-    }
-    // A short write goes on, so a failure is the system's reason for the bytes it refused.
-    bool written = true;
-    for (std::size_t done = 0; written && done < text.size();) {
-        DWORD wrote = 0;
-        written = WriteFile(h, text.data() + done, static_cast<DWORD>(text.size() - done), &wrote,
-                            nullptr) &&
-                  wrote > 0;
-        if (written) done += wrote;
-        if (!written && GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_DISK_FULL);
-    }
-    std::string why = written ? "" : last_error_text();
-    if (!CloseHandle(h) && why.empty()) why = last_error_text();
-    if (why.empty() && !MoveFileExW(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING))
-        why = last_error_text();
-    if (!why.empty()) {
+    // new ones.
+    std::string why;
+    if (!file_out_write(path.c_str(), text.data(), text.size(), why)) {
         error = "cannot write " + path + ": " + why;
-        DeleteFileW(temporary.c_str());
         return false;
     }
     return true;

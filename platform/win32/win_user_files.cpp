@@ -1,10 +1,9 @@
-#include "win32/win_user_files.h"
-
 #include <shlobj.h>
 #include <windows.h>
 
 #include <cerrno>
 
+#include "host/user_files.h"
 #include "win32/win_path.h"
 
 std::string pictures_folder() {
@@ -29,10 +28,6 @@ bool make_folders(const std::string& path) {
         return false;
     }
     return true;
-}
-
-std::FILE* create_new(const std::string& path) {
-    return create_new_file(wide_text(path));
 }
 
 void remove_file(const std::string& path) {

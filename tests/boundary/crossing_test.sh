@@ -17,6 +17,12 @@ cat > "$work/game/flow/good.cpp" <<'CPP'
 #include "platform.h"
 CPP
 printf '#include <cstdint>\n#include "platform.h"\n' > "$work/setup/setup.cpp"
+# Inside the platform: the emulated PC on the interface, and an instrument reading input/.
+mkdir -p "$work/platform/sdl" "$work/platform/input" "$work/platform/instruments"
+touch "$work/platform/sdl/sdl_x11.h" "$work/platform/input/pc_keys.h"
+printf '#include "pc/backend.h"\n#include "platform.h"\n' > "$work/platform/pc/pc.cpp"
+printf '#include "pc/backend.h"\n#include "input/pc_keys.h"\n' > "$work/platform/instruments/trace.cpp"
+printf '#include "pc/backend.h"\n' > "$work/platform/input/replay.cpp"
 python3 "$src/scripts/check_includes.py" "$work"
 
 fail=0
@@ -62,11 +68,25 @@ expect_include_fault game/flow/good.cpp $'#inc\\\nlude <SDL.h>'             'gam
 expect_include_fault game/flow/good.cpp '%:include <SDL.h>'                   'includes <SDL.h>'
 expect_include_fault setup/setup.cpp    '#include "gfx/screen.h"'             'setup/setup.cpp:3'
 expect_include_fault setup/setup.cpp    '#  include <SDL.h>'                  'includes <SDL.h>'
+# Between the platform's own folders: a lower one reaching up into a backend or an instrument.
+expect_include_fault platform/pc/pc.cpp '#include "sdl/sdl_x11.h"' \
+  'platform/pc/pc.cpp:3: includes "sdl/sdl_x11.h", but pc/ may include only'
+expect_include_fault platform/pc/pc.cpp '#include "../sdl/sdl_x11.h"'         'includes "../sdl/sdl_x11.h", but pc/'
+expect_include_fault platform/input/replay.cpp '#include "instruments/trace.h"' \
+  'platform/input/replay.cpp:2: includes "instruments/trace.h", but input/ may include only'
+expect_include_fault platform/pc/pc.cpp $'#inc\\\nlude "sdl/sdl_x11.h"'      'platform/pc/pc.cpp:3: includes "sdl/sdl_x11.h"'
 
 # A link inside the program's folder to a header outside it is not the program's own header.
 ln -s "$work/platform/pc/backend.h" "$work/game/gfx/machine.h"
 expect_include_fault game/flow/good.cpp '#include "gfx/machine.h"'           'includes "gfx/machine.h"'
 rm "$work/game/gfx/machine.h"
+
+# A platform folder the table does not place.
+mkdir "$work/platform/newroom"
+touch "$work/platform/newroom/newroom.cpp"
+expect_fault "a folder outside the table" "platform/newroom/newroom.cpp: platform/newroom/ is not in the table" \
+  python3 "$src/scripts/check_includes.py" "$work"
+rm -r "$work/platform/newroom"
 
 # Two headers of one name anywhere in the tree.
 touch "$work/game/flow/backend.h"

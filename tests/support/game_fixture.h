@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/state.h"
 #include "gfx/pcx.h"
 #include "gfx/screen.h"
 #include "headless_run.h"
 #include "play/enemies.h"
+#include "play/state.h"
 #include "sheet_file.h"
 #include "sound/music.h"
 

@@ -4,9 +4,10 @@
 # screen, and so is the screenshot PrintScreen saves in the Pictures folder; Enter, Enter plays
 # and Right moves the player, the picture paused by the Pause key being the runner's frame for
 # the same keys at the same tick, dimmed; minimising pauses too; Esc ends the game with status
-# 0, and so does closing the window; a controller moves in the menu and takes EXIT; keys bound
-# in the settings file play as the keys they stand for, and a save leaves a user's file of a
-# temporary's name alone; started from the desktop, a start-up failure is said in a message box.
+# 0, and so does closing the window; Alt+Enter is saved in the settings, whole; a controller
+# moves in the menu and takes EXIT; keys bound in the settings file play as the keys they stand
+# for, and a save leaves a user's file of a temporary's name alone; started from the desktop, a
+# start-up failure is said in a message box.
 source "$(dirname "$0")/wine_lib.sh" "$1" "$2"
 
 SEED=946728006
@@ -55,6 +56,12 @@ capture title
 shows title
 keys alt+Return
 await window_is 960x720 || fail "Alt+Enter again did not give the window back: $(window_size)"
+# Each change is saved as it is made, whole: the settings file alone in its folder.
+conf=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/zantor/zantor.conf
+await 10 eval 'grep -qx "fullscreen = no" "$conf" 2>/dev/null' ||
+  fail "the window's settings were not saved: $(cat "$conf" 2>&1) $(cat "$WORK/game.err")"
+[ "$(ls -A "$(dirname "$conf")")" = zantor.conf ] ||
+  fail "beside the settings: $(ls -A "$(dirname "$conf")")"
 focus "$WIN"
 
 # EASY, then three steps right.

@@ -1,4 +1,4 @@
-#include "image/file_out.h"
+#include "host/file_out.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,20 +43,34 @@ bool fail(std::string& error, const char* why) {
     return false;
 }
 
-// A name beside `path` that nothing has, created new (O_EXCL), so that only a file of this
-// run's is ever written to or removed; the mode is a new file's, as the umask leaves it.
-int create_temporary(const std::string& path, std::string& temporary) {
+// A name beside `path` that nothing has, created new, so that only a file of this run's is
+// ever written to or removed.
+std::FILE* create_temporary(const std::string& path, std::string& temporary) {
     for (int n = 0; n < 100; ++n) {
         temporary = path + "." + std::to_string(getpid()) + "-" + std::to_string(n) + ".part";
-        const int fd =
-            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) hold_name(temporary);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        std::FILE* f = file_create_new(temporary.c_str());
+        if (f) hold_name(temporary);
+        if (f || errno != EEXIST) return f;
     }
-    return -1;
+    return nullptr;
 }
 
 }  // namespace
+
+// O_EXCL refuses any name that is there, a dangling link included, and with O_NOFOLLOW the last
+// name is never followed.
+std::FILE* file_create_new(const char* path) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        const int why = errno;
+        close(fd);
+        unlink(path);
+        errno = why;
+    }
+    return f;
+}
 
 bool file_out_open(const char* path, file_out& out, std::string& error) {
     out = file_out{nullptr, path, {}};
@@ -67,36 +81,31 @@ bool file_out_open(const char* path, file_out& out, std::string& error) {
         if (!realpath(path, target)) return fail(error, "a link to nothing");
         out.path = target;
     }
-    int fd = -1;
     if (stat(out.path.c_str(), &st) != 0) {
         if (errno != ENOENT) return fail(error, std::strerror(errno));
-        fd = create_temporary(out.path, out.temporary);
+        out.f = create_temporary(out.path, out.temporary);
     } else if (S_ISDIR(st.st_mode)) {
         return fail(error, "a directory");
     } else if (S_ISREG(st.st_mode)) {
         // A file that could not be opened for writing is not replaced either.
         if (access(out.path.c_str(), W_OK) != 0) return fail(error, std::strerror(errno));
-        fd = create_temporary(out.path, out.temporary);
+        out.f = create_temporary(out.path, out.temporary);
     } else {
         // Neither created nor emptied; non-blocking, so a FIFO nobody reads says so (ENXIO).
-        fd = open(out.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0)
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        else if (errno == ENXIO)
-            return fail(error, "a FIFO that nobody reads");
+        const int fd = open(out.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return fail(error, errno == ENXIO ? "a FIFO that nobody reads" : std::strerror(errno));
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        out.f = fdopen(fd, "wb");
+        if (!out.f) {
+            const int why = errno;
+            close(fd);
+            return fail(error, std::strerror(why));
+        }
     }
-    if (fd < 0) {
+    if (!out.f) {
         out.temporary.clear();
         return fail(error, std::strerror(errno));
-    }
-    out.f = fdopen(fd, "wb");
-    if (!out.f) {
-        const int why = errno;
-        close(fd);
-        if (!out.temporary.empty()) unlink(out.temporary.c_str());
-        release_name(out.temporary);
-        out.temporary.clear();
-        return fail(error, std::strerror(why));
     }
     return true;
 }

@@ -1,6 +1,6 @@
 // The window's clock: the machine's time (host/pause_clock.h, the monotonic clock less the time
-// paused), the time of day it starts at, and what the sound hears of skipped time.
-#include "sdl/sdl_clock.h"
+// paused) and the time of day it starts at.
+#include "clock/window_clock.h"
 
 #include <time.h>
 
@@ -11,37 +11,35 @@
 #include "pc/backend.h"
 #include "pc/tick_clock.h"
 #include "platform.h"
-#include "sdl/sdl_audio.h"
 
 namespace {
 
 std::int64_t start_seconds = 0;  // ZANTOR_TIME, when set
 bool fixed_time = false;
-std::uint64_t audio_shifted = 0;  // how much of the clock's skipped time the sound has been told
 
 }  // namespace
 
-std::uint64_t sdl_clock_ns() {
+std::uint64_t window_clock_ns() {
     return pause_clock_ns();
 }
 
-void sdl_clock_settings() {
+void window_clock_settings() {
     if (const char* s = std::getenv("ZANTOR_TIME")) {
         fixed_time = true;
         start_seconds = std::strtoll(s, nullptr, 10);
     }
 }
 
-std::int64_t sdl_clock_start_second() {
+std::int64_t window_clock_start_second() {
     return fixed_time ? start_seconds : static_cast<std::int64_t>(time(nullptr));
 }
 
-void sdl_clock_fix_start(std::int64_t seconds) {
+void window_clock_fix_start(std::int64_t seconds) {
     start_seconds = seconds;
     fixed_time = true;
 }
 
-void sdl_clock_start() {
+void window_clock_start() {
     // The BIOS counts ticks from the midnight of the PC's clock: local midnight for the real
     // clock, and for ZANTOR_TIME the midnight the headless runner counts from for the same
     // --time (the day of S seconds since 1970), so both make the same tick word.
@@ -61,18 +59,11 @@ void sdl_clock_start() {
     }
 }
 
-void sdl_clock_sync_audio() {
-    const std::uint64_t skipped = pause_excluded_ns();
-    if (skipped == audio_shifted) return;
-    sdl_audio_shift(skipped - audio_shifted);
-    audio_shifted = skipped;
-}
-
 std::uint64_t backend_clock_ticks() {
-    return replay_active() ? replay_ticks() : ticks_at(sdl_clock_ns());
+    return replay_active() ? replay_ticks() : ticks_at(window_clock_ns());
 }
 
 std::int64_t backend_time_seconds() {
-    if (fixed_time) return start_seconds + static_cast<std::int64_t>(sdl_clock_ns() / ns_per_s);
+    if (fixed_time) return start_seconds + static_cast<std::int64_t>(window_clock_ns() / ns_per_s);
     return static_cast<std::int64_t>(time(nullptr));
 }

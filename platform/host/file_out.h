@@ -1,8 +1,14 @@
-// Output files written whole or not at all, that never destroy what they did not make.
+// Output files written whole or not at all, that never destroy what they did not make: the one
+// way every program writes a file it makes (pictures, recordings, videos, settings, the
+// installer's copies), in the host layer each links.
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+// A file of that name made new, never one that was there and never through a link: nullptr, with
+// errno, when the name is taken (EEXIST) or cannot be made. Mode 0666 less the umask.
+std::FILE* file_create_new(const char* path);
 
 // A file being written for the name `path`. Where that name is free or a regular file, the
 // writing goes into a temporary beside it, created new, which takes the name only once
@@ -22,8 +28,8 @@ bool file_out_open(const char* path, file_out& out, std::string& error);
 // place under its name. Otherwise removes the temporary, never `path` itself, and says why.
 bool file_out_close(file_out& out, bool ok, std::string& error);
 
-// From now on SIGTERM, SIGINT and SIGHUP remove the temporaries still being written, then end
-// the program as the signal would have: a run killed so leaves nothing of its own behind.
+// (POSIX hosts) From now on SIGTERM, SIGINT and SIGHUP remove the temporaries still being written,
+// then end the program as the signal would have: a run killed so leaves nothing of its own behind.
 void file_out_clean_on_signals();
 
 // From now on a write past the file-size limit (ulimit -f) fails with EFBIG, reported and

@@ -1,4 +1,4 @@
-#include "flow/state.h"
+#include "play/state.h"
 
 // A game at start-up begins from these initial values; start-up itself assigns nothing.
 std::int16_t lives = start_lives;

@@ -1,0 +1,63 @@
+// Output files written whole or not at all on Windows (host/file_out.h): a temporary beside the
+// name, created new, moved over it in one step once complete. Paths are UTF-8.
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/file_out.h"
+#include "win32/win_path.h"
+
+std::FILE* file_create_new(const char* path) {
+    return create_new_file(wide_text(path));
+}
+
+bool file_out_open(const char* path, file_out& out, std::string& error) {
+    out = file_out{nullptr, path, {}};
+    const DWORD attributes = GetFileAttributesW(wide_text(out.path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = "a directory";
+        return false;
+    }
+    for (int n = 0; n < 100 && !out.f; ++n) {
+        out.temporary = out.path + "." + std::to_string(GetCurrentProcessId()) + "-" +
+                        std::to_string(n) + ".part";
+        out.f = file_create_new(out.temporary.c_str());
+        if (!out.f && errno != EEXIST) break;
+    }
+    if (!out.f) {
+        error = std::strerror(errno);
+        out.temporary.clear();
+        return false;
+    }
+    return true;
+}
+
+bool file_out_close(file_out& out, bool ok, std::string& error) {
+    int why = ok ? 0 : errno;  // the reason of the caller's failed write, when one failed
+    if (std::ferror(out.f)) ok = false;
+    if (std::fclose(out.f) != 0) {
+        ok = false;
+        why = errno;
+    }
+    out.f = nullptr;
+    const std::wstring temporary = wide_text(out.temporary);
+    if (ok &&
+        !MoveFileExW(temporary.c_str(), wide_text(out.path).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        ok = false;
+        why = EACCES;
+    }
+    if (!ok) {
+        error = why ? std::strerror(why) : "the write failed";
+        DeleteFileW(temporary.c_str());
+    }
+    out.temporary.clear();
+    return ok;
+}
+
+bool file_out_write(const char* path, const void* bytes, std::size_t size, std::string& error) {
+    file_out out;
+    if (!file_out_open(path, out, error)) return false;
+    const bool ok = std::fwrite(bytes, 1, size, out.f) == size;
+    return file_out_close(out, ok, error);
+}
