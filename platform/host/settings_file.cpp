@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "host/file_out.h"
 #include "host/settings.h"
 
 namespace {
