@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/host_file.h"
+
 namespace {
 
 std::string trimmed(const std::string& text) {
@@ -48,7 +50,7 @@ bool parse_setting(const std::string& name, const std::string& value, window_set
 
 bool settings_read(const std::string& path, window_settings& settings, std::string& error) {
     error.clear();
-    std::FILE* f = std::fopen(path.c_str(), "r");
+    std::FILE* f = host_fopen(path, "r");
     if (!f) {
         if (errno != ENOENT) error = std::strerror(errno);
         return false;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/player_message.h"
 #include "image/png_out.h"
 #ifdef _WIN32
 #include "win32/win_user_files.h"
@@ -115,8 +116,8 @@ void screenshot_save(const std::uint8_t* frame) {
     }
     const std::string folder = pictures_folder();
     if (!make_folders(folder)) {
-        std::fprintf(stderr, "zantor: cannot save a screenshot in %s: %s\n", folder.c_str(),
-                     std::strerror(errno));
+        player_message(message_weight::note,
+                       "cannot save a screenshot in " + folder + ": " + std::strerror(errno));
         return;
     }
     char stamp[64];
@@ -151,8 +152,8 @@ void screenshot_save(const std::uint8_t* frame) {
         }
     }
     if (!large_file) {
-        std::fprintf(stderr, "zantor: cannot save a screenshot in %s: %s\n", folder.c_str(),
-                     std::strerror(errno));
+        player_message(message_weight::note,
+                       "cannot save a screenshot in " + folder + ": " + std::strerror(errno));
         return;
     }
 
@@ -167,8 +168,8 @@ void screenshot_save(const std::uint8_t* frame) {
     if (!small_ok || !large_ok) {
         remove_file(small);
         remove_file(large);
-        std::fprintf(stderr, "zantor: cannot write the screenshot %s\n", small.c_str());
+        player_message(message_weight::note, "cannot write the screenshot " + small);
         return;
     }
-    std::fprintf(stderr, "zantor: screenshot saved as %s and %s\n", small.c_str(), large.c_str());
+    player_message(message_weight::note, "screenshot saved as " + small + " and " + large);
 }

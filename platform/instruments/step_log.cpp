@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/host_file.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
 #include "pc/tick_clock.h"
@@ -61,7 +62,7 @@ const pc_observer* step_observer() {
 }  // namespace
 
 bool step_log_attach(const char* path, std::uint64_t (*clock_ns)(), std::uint64_t start_ns) {
-    step_log = std::fopen(path, "w");
+    step_log = host_fopen(path, "w");
     if (!step_log) {
         std::fprintf(stderr, "zantor: cannot write %s\n", path);
         return false;

@@ -24,6 +24,7 @@
 
 #include "host/dos_files.h"
 #include "host/pause_clock.h"
+#include "host/player_message.h"
 #include "host/settings.h"
 #include "host/window_options.h"
 #include "input/key_hold.h"
@@ -47,6 +48,7 @@
 #include "sdl/sdl_x11.h"
 #ifdef _WIN32
 #include "win32/win_clock.h"
+#include "win32/win_start.h"
 #endif
 
 namespace {
@@ -57,7 +59,7 @@ bool spin = false;  // ZANTOR_SPIN: waits never sleep
 window_options read_options(int argc, char** argv) {
     window_options options;
     if (std::string error; !parse_window_options(argc, argv, options, error)) {
-        std::fprintf(stderr, "zantor: %s\nTry 'zantor --help' for the options.\n", error.c_str());
+        player_message(message_weight::stops_start, error, "Try 'zantor --help' for the options.");
         std::exit(2);
     }
     if (options.help) {
@@ -71,14 +73,37 @@ window_options read_options(int argc, char** argv) {
     return options;
 }
 
+// The only file the game reads is its picture, BIN\BG.PCX, from the current folder as on DOS:
+// started from another folder it plays without it, and nothing can hit.
+void picture_unreadable(const std::string& path, const char* reason) {
+    std::string detail;
+#ifdef _WIN32
+    detail =
+        "ZANTOR reads its picture, BIN\\BG.PCX, in the folder it is started in. Start zantor.exe "
+        "in the folder it was unpacked or installed into (for a shortcut, make that its "
+        "\"Start in\" folder).";
+#endif
+    player_message(message_weight::spoils_start, "cannot read " + path + ": " + reason, detail);
+}
+
 }  // namespace
 
 void platform_start(int argc, char** argv) {
+#ifdef _WIN32
+    win_attach_console();
+    const std::vector<std::string> arguments = win_arguments();
+    std::vector<char*> wide_argv;
+    for (const std::string& a : arguments) wide_argv.push_back(const_cast<char*>(a.c_str()));
+    wide_argv.push_back(nullptr);
+    if (!arguments.empty()) {
+        argc = static_cast<int>(arguments.size());
+        argv = wide_argv.data();
+    }
+#endif
     const window_options options = read_options(argc, argv);
     settings_start(options);
     sdl_audio_set_gain(settings_gain());
-    // Started from the wrong folder the game plays without its picture, and nothing can hit.
-    dos_report_unreadable("zantor");
+    dos_report_unreadable("zantor", picture_unreadable);
     pause_start();
     // A controller's keys take the keyboard's way, so a recording has them too.
     pad_set_key_sink(sdl_key_push);
@@ -94,7 +119,7 @@ void platform_start(int argc, char** argv) {
     if (!options.replay.empty()) {
         std::optional<std::int64_t> seconds;
         if (std::string error; !replay_open(options.replay, error, seconds)) {
-            std::fprintf(stderr, "zantor: %s\n", error.c_str());
+            player_message(message_weight::stops_start, error);
             std::exit(2);
         }
         if (!std::getenv("ZANTOR_TIME"))

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "host/player_message.h"
 #include "host/settings.h"
 
 namespace {
@@ -29,7 +30,7 @@ void save() {
         file = saved;
         broken = false;
     } else if (!write_failed) {
-        std::fprintf(stderr, "zantor: %s\n", error.c_str());
+        player_message(message_weight::note, error);
         write_failed = true;
     }
 }
@@ -43,8 +44,7 @@ void settings_start(const window_options& options) {
         if (settings_read(path, saved, error)) file = saved;
         broken = !error.empty();
         if (broken)
-            std::fprintf(stderr, "zantor: ignoring the settings in %s: %s\n", path.c_str(),
-                         error.c_str());
+            player_message(message_weight::note, "ignoring the settings in " + path + ": " + error);
     }
     now = saved;
     if (options.fullscreen) now.fullscreen = *options.fullscreen;

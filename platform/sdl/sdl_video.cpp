@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/pause_clock.h"
+#include "host/player_message.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
 #include "platform.h"
@@ -18,9 +19,6 @@
 #include "sdl/sdl_x11.h"
 #include "video/pixels.h"
 #include "video/scaler.h"
-#ifdef _WIN32
-#include "win32/win_message.h"
-#endif
 
 namespace {
 
@@ -46,10 +44,7 @@ SDL_Rect drawn[change_tiles];
 
 // Said on standard error, and where a program started from the desktop has none, in a box.
 [[noreturn]] void fail_start_with(const char* text) {
-    std::fprintf(stderr, "zantor: %s\n", text);
-#ifdef _WIN32
-    win_show_if_no_console(text);
-#endif
+    player_message(message_weight::stops_start, text);
     std::exit(1);
 }
 
