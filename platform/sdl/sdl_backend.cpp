@@ -164,6 +164,22 @@ void wait_until(std::uint64_t deadline) {
     if (repeat < deadline) deadline = repeat;
     std::uint64_t now = sdl_clock_ns();
     if (now >= deadline) return;
+#ifdef _WIN32
+    // SDL's event wait on Windows ends on a message timer, at the system's timer tick (15.6 ms
+    // apart unless raised): the wait is the high-resolution timer's or a message's instead.
+    // Messages that are no event of SDL's (a repaint) wait on.
+    while (!sdl_pad_present() && now < deadline) {
+        if (!win_wait_message_ns(deadline - now)) return;
+        SDL_Event e;
+        if (SDL_PollEvent(&e) == 1) {
+            sdl_handle_event(e);
+            return;
+        }
+        if (sdl_signal_seen()) return;
+        now = sdl_clock_ns();
+    }
+    if (now < deadline) win_sleep_ns(deadline - now);
+#else
     const std::uint64_t remaining_ms = (deadline - now) / 1000000;
     // With a controller present SDL's wait polls every millisecond, which costs more than the
     // rest of the program: the wait is then slept whole, and events are taken at the tick.
@@ -179,9 +195,6 @@ void wait_until(std::uint64_t deadline) {
         if (now >= deadline) return;
     }
     // The last stretch to the tick is slept precisely.
-#ifdef _WIN32
-    win_sleep_ns(deadline - now);
-#else
     timespec until;
     clock_gettime(CLOCK_MONOTONIC, &until);
     const std::uint64_t abs_ns = static_cast<std::uint64_t>(until.tv_nsec) + (deadline - now);
