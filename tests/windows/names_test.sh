@@ -3,7 +3,8 @@
 # named in letters outside the ANSI code page: the settings in such an %APPDATA% keep full
 # screen from one start to the next; --replay plays a key script from such a folder; PrintScreen
 # saves both pictures into such a Pictures folder; unpacked into such a folder, the game
-# shows its title menu, its picture read from there.
+# shows its title menu, its picture read from there, and setup.exe installs from there the
+# files it holds.
 source "$(dirname "$0")/wine_lib.sh" "$1" "$2"
 # Wine reads the command line and the environment in the locale's encoding.
 export LC_ALL=C.UTF-8
@@ -14,6 +15,7 @@ cases=(
   "replay Запись"
   "pictures Картинки"
   "unpacked Игра"
+  "installer Установка"
 )
 window_is() { [ "$(window_size)" = "$1" ]; }
 start_x 1280x1024
@@ -100,6 +102,17 @@ case_unpacked() {
   return 0
 }
 
+case_installer() {
+  local folder=$1
+  (cd "$WORK" && python3 -m zipfile -e "$ZIP" "$folder")
+  (cd "$folder" && wine ./setup.exe) >"$WORK/setup.out" 2>"$WORK/setup.err" ||
+    fail "installer: setup.exe ended with status $?: $(cat "$WORK/setup.err")"
+  cmp -s "$C/BEXUM/ZANTOR.EXE" "$folder/files/BEXUM/ZANTOR.EXE" &&
+    cmp -s "$C/BEXUM/BIN/BG.PCX" "$folder/files/BEXUM/BIN/BG.PCX" ||
+    fail "installer: C:\\BEXUM does not hold the files of $folder: $(tr -d '\r' <"$WORK/setup.out")"
+}
+
+# ONLY=NAME runs that case alone, to look at one that fails.
 for c in "${cases[@]}"; do
   [ -n "${ONLY:-}" ] && [[ $c != "$ONLY "* ]] && continue
   read -r name folder <<<"$c"
