@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "win32/win_path.h"
 
@@ -22,6 +23,14 @@ void to_console(std::FILE* stream, DWORD which) {
     SetStdHandle(which, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
 }
 
+UINT parent_code_page = 0;
+
+void restore_code_page() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    SetConsoleOutputCP(parent_code_page);
+}
+
 }  // namespace
 
 void win_attach_console() {
@@ -30,6 +39,11 @@ void win_attach_console() {
     if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
     if (!out) to_console(stdout, STD_OUTPUT_HANDLE);
     if (!err) to_console(stderr, STD_ERROR_HANDLE);
+    // The text is UTF-8 (a path with "ö" in it); the console shows it so while the game runs,
+    // and goes back to its own code page for the commands after.
+    parent_code_page = GetConsoleOutputCP();
+    if (parent_code_page && parent_code_page != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        std::atexit(restore_code_page);
 }
 
 std::vector<std::string> win_arguments() {
