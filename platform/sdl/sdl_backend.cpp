@@ -167,9 +167,13 @@ void wait_until(std::uint64_t deadline) {
 #ifdef _WIN32
     // SDL's event wait on Windows ends on a message timer, at the system's timer tick (15.6 ms
     // apart unless raised): the wait is the high-resolution timer's or a message's instead.
-    // Messages that are no event of SDL's (a repaint) wait on.
+    // Messages that are no event of SDL's (a repaint) wait on. Ended at the deadline with none
+    // queued, the polls till the next wait need not look for any.
     while (!sdl_pad_present() && now < deadline) {
-        if (!win_wait_message_ns(deadline - now)) return;
+        if (!win_wait_message_ns(deadline - now)) {
+            sdl_events_set_quiet(true);
+            return;
+        }
         SDL_Event e;
         if (SDL_PollEvent(&e) == 1) {
             sdl_handle_event(e);
@@ -209,6 +213,8 @@ void wait_until(std::uint64_t deadline) {
 }  // namespace
 
 void backend_wait(std::uint64_t tick, bool for_key) {
+    // Every wait looks at the system's messages again, however soon it ends.
+    sdl_events_set_quiet(false);
     if (!replay_active()) {
         wait_until(ns_of_tick(tick));
         return;
