@@ -2,7 +2,11 @@
 # What zantor.exe costs in Wine and how well it keeps the tick, in one run: the CPU share of the
 # game's process while a game plays (sleeping on the waitable timer until the next tick or
 # event) against the same loop spinning, the steps per second against 1193182 / 65536, and how
-# late each step starts after its tick. Wine's own server is not counted.
+# late each step starts after its tick. Wine's own server is not counted. Then, with the sound
+# played into a PulseAudio of its own (through Wine's driver, as on Windows through its audio
+# service), the wakeups a second of the game's own threads (its main thread and SDL's audio
+# thread; not Wine's driver threads) and the CPU share, against the Linux window's in the same
+# seconds of the same game.
 # Usage: bash bench/windows_bench.sh [BUILD_DIR] [SECONDS]   (default build, 60 seconds)
 # Runs the zip of make windows under Xvfb with a Wine prefix of its own, sound to a file; says
 # so and does nothing where Wine or the Windows build is missing.
@@ -16,6 +20,16 @@ spin_seconds=10
 source "$here/../tests/windows/wine_lib.sh" "$build" "$here/.."
 
 SEED=946728391  # the untouched game lasts 64 seconds
+wake_seconds=20
+
+# threads_of PID: a line for each of its threads: its id, its switches in so far, its name.
+threads_of() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    awk -v id="${task##*/}" -v name="$(cat "$task/comm" 2>/dev/null)" \
+      '/ctxt_switches/ { n += $2 } END { print id, n, name }' "$task/status" 2>/dev/null
+  done
+}
 
 # play NAME SECONDS [VAR=VALUE...]: a game in Wine and its CPU share in per cent of one core;
 # the step log is $WORK/NAME.log.
@@ -49,3 +63,53 @@ awk -v s="$sleeping" -v p="$spinning" 'BEGIN { if (s > 0) printf "  ratio       
 echo "Steps: $(figure steps_per_second) a second against $(awk 'BEGIN { printf "%.5f", 1193182 / 65536 }')" \
   "(ratio $(figure rate_ratio)); a step starts $(figure late_p50_ms) ms after its tick (p50)," \
   "p99 $(figure late_p99_ms) ms"
+
+# ---- Wakeups, with the sound played ----------------------------------------------------------
+source "$here/../tests/support/pulse_lib.sh"
+if ! start_pulse; then
+  echo "Wakeups: skipped ($PULSE_WHY)"
+  exit 0
+fi
+# own_wakeups PID SECONDS: over SECONDS, the wakeups a second of PID's main thread and SDL's
+# threads, those of all its threads, and its CPU share in per cent of one core; each thread's
+# own rate into $WORK/threads.
+own_wakeups() {
+  local t0 t1 c0 c1
+  threads_of "$1" >"$WORK/threads0"
+  c0=$(cpu_ticks)
+  t0=$(date +%s%N)
+  sleep "$2"
+  threads_of "$1" >"$WORK/threads1"
+  c1=$(cpu_ticks)
+  t1=$(date +%s%N)
+  awk -v pid="$1" -v w=$((t1 - t0)) -v c=$((c1 - c0)) -v hz="$(getconf CLK_TCK)" \
+    'NR == FNR { before[$1] = $2; next }
+    { rate = ($2 - before[$1]) / (w / 1e9); name = $3
+      printf "  %-7s %-16s %7.0f\n", $1, name, rate >"/dev/stderr"
+      all += rate; if ($1 == pid || name ~ /^SDL/) own += rate }
+    END { printf "%.0f %.0f %.2f\n", own, all, 100 * c / hz / (w / 1e9) }' \
+    "$WORK/threads0" "$WORK/threads1" 2>"$WORK/threads"
+}
+wine_game "$ZIPPED" ZANTOR_TIME=$SEED
+keys Return Return
+sleep 2
+read -r wine_own wine_all wine_cpu < <(own_wakeups "$GAME_PID" "$wake_seconds")
+cp "$WORK/threads" "$WORK/wine.threads"
+"${TOOL[@]}" close "$WIN"
+wait_game 10
+start_game ZANTOR_TIME=$SEED
+keys Return Return
+sleep 2
+read -r linux_own linux_all linux_cpu < <(own_wakeups "$GAME_PID" "$wake_seconds")
+"${TOOL[@]}" close "$WIN"
+wait_game 10
+echo
+echo "Over $wake_seconds s of the same game, the sound into PulseAudio:"
+echo "  wakeups a second, zantor.exe in Wine   $wine_own (its main thread and SDL's; $wine_all with Wine's)"
+echo "  wakeups a second, the Linux window     $linux_all"
+awk -v w="$wine_own" -v l="$linux_all" 'BEGIN { if (l > 0) printf "  ratio                                  %.2f (goal: 3 or less)\n", w / l }'
+echo "  CPU, zantor.exe in Wine                $wine_cpu % of one core"
+echo "  CPU, the Linux window                  $linux_cpu % of one core"
+awk -v w="$wine_cpu" -v l="$linux_cpu" 'BEGIN { if (l > 0) printf "  ratio                                  %.1f\n", w / l }'
+echo "  zantor.exe's threads in Wine, wakeups a second:"
+sed 's/^/  /' "$WORK/wine.threads"

@@ -9,7 +9,10 @@
 # BUILD/sdl2-win64 and kept there; nothing else is fetched. The programs link SDL2, the C++
 # runtime and the threads library in whole, so each is one .exe that needs no DLL of ours.
 # The zip is the same, byte for byte, for the same commit.
-# Usage: scripts/build_windows.sh BUILD_DIR [JOBS]  (BUILD_DIR/run/BIN/BG.PCX must be built)
+# Both programs carry the desktop icon, drawn by the host build at each size, a version block
+# and a manifest (packaging/windows/resources.cmake).
+# Usage: scripts/build_windows.sh BUILD_DIR [JOBS]  (BUILD_DIR/run/BIN/BG.PCX and the desktop
+# icons in BUILD_DIR/package/icons must be built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -17,6 +20,11 @@ jobs=${2:-$(nproc)}
 toolchain=$PWD/platform/win32/mingw-w64.cmake
 sheet=$build/run/BIN/BG.PCX
 [ -f "$sheet" ] || { echo "build_windows: $sheet is missing (make build first)" >&2; exit 1; }
+icons=$build/package/icons
+[ -f "$icons/256x256/apps/zantor.png" ] || {
+  echo "build_windows: the desktop icons in $icons are missing (make build first)" >&2; exit 1; }
+command -v icotool >/dev/null || {
+  echo "build_windows: no icotool (bash scripts/deps.sh windows)" >&2; exit 1; }
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || {
   echo "build_windows: no MinGW-w64 compiler (bash scripts/deps.sh windows)" >&2; exit 1; }
 
@@ -50,10 +58,19 @@ fi
 
 # ---- The programs -------------------------------------------------------------------------
 cross=$build/windows-cmake
+# The icon: each size as drawn, the 256-pixel one kept as PNG (as Windows' own are), the
+# smaller ones as bitmaps, which every version of Explorer reads.
+mkdir -p "$cross"
+small=()
+for size in 16 24 32 48 64 128; do small+=("$icons/${size}x${size}/apps/zantor.png"); done
+icotool -c -o "$cross/zantor.ico.new" "${small[@]}" --raw="$icons/256x256/apps/zantor.png"
+# Left as it was when it did not change, so the programs are not linked again for nothing.
+if cmp -s "$cross/zantor.ico.new" "$cross/zantor.ico"; then rm "$cross/zantor.ico.new"
+else mv "$cross/zantor.ico.new" "$cross/zantor.ico"; fi
 # MinGW's GCC 12 takes a literal + std::string for an overlapping copy (its bug 105329).
 cmake -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DZANTOR_HEADLESS=OFF -DZANTOR_TOOLS=OFF -DZANTOR_TESTS=OFF -DZANTOR_WINDOW=ON \
-  -DSDL2_DIR="$sdl/install/lib/cmake/SDL2" \
+  -DSDL2_DIR="$sdl/install/lib/cmake/SDL2" -DZANTOR_WINDOWS_ICON="$cross/zantor.ico" \
   -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$PWD=. -Wno-restrict" \
   -DCMAKE_EXE_LINKER_FLAGS="-static -s -Wl,--no-insert-timestamp" >/dev/null
 cmake --build "$cross" -j "$jobs" --target zantor setup

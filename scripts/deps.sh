@@ -12,8 +12,9 @@ test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev libunicorn-
   clang libclang-rt-14-dev lintian desktop-file-utils appstream dosbox faketime g++-multilib
   pulseaudio pulseaudio-utils strace)
 deb_packages=(dpkg-dev binutils)
-# The cross compiler, dpkg-source for SDL2's source package, and Wine to run what they make.
-windows_packages=(g++-mingw-w64-x86-64 dpkg-dev xz-utils python3 wine wine64)
+# The cross compiler, dpkg-source for SDL2's source package, Wine to run what they make, and
+# icoutils to make the programs' icon and read their resources back.
+windows_packages=(g++-mingw-w64-x86-64 dpkg-dev xz-utils python3 wine wine64 icoutils)
 
 # The page: Emscripten builds it, Chromium plays it in the tests, node and npm drive Chromium.
 test_packages+=(emscripten chromium)

@@ -23,12 +23,17 @@ std::FILE* file_for(std::int16_t handle) {
 }
 
 const char* reporting_program = nullptr;  // dos_report_unreadable
-std::string last_reported;                // a replay opens the same file again
+void (*reporting_to)(const std::string&, const char*) = nullptr;
+std::string last_reported;  // a replay opens the same file again
 
 std::int16_t unreadable(const std::string& full, int error, std::int16_t result) {
     if (!reporting_program) return result;
     if (full == last_reported) return result;
     last_reported = full;
+    if (reporting_to) {
+        reporting_to(full, std::strerror(error));
+        return result;
+    }
     std::fprintf(stderr, "%s: cannot read %s: %s\n", reporting_program, full.c_str(),
                  std::strerror(error));
     return result;
@@ -36,8 +41,10 @@ std::int16_t unreadable(const std::string& full, int error, std::int16_t result)
 
 }  // namespace
 
-void dos_report_unreadable(const char* program) {
+void dos_report_unreadable(const char* program,
+                           void (*report)(const std::string& path, const char* reason)) {
     reporting_program = program;
+    reporting_to = report;
 }
 
 std::int16_t dos_open_read(const char* path) {

@@ -90,15 +90,27 @@ void print_window_help(std::FILE* out, const std::string& settings_file,
                  "                 key_fullscreen, key_screenshot\n"
                  "A bound key is the key it stands for to the game, in recordings too; the keys\n"
                  "above keep working unless bound to something else.\n"
+#ifdef _WIN32
+                 "Messages are kept in %%LOCALAPPDATA%%\\zantor\\zantor.log too.\n"
+#endif
                  "\n"
                  "Developer settings, from the environment:\n"
                  "%s"
                  "  ZANTOR_TIME=S          the clock reads S seconds since 1970 at start\n"
                  "  ZANTOR_NO_ALLOC=1      draw without the back buffer\n"
                  "  ZANTOR_SPIN=1          waits poll without sleeping\n"
+#ifdef _WIN32
+                 // Windows has neither PulseAudio nor FIFOs.
+                 "  ZANTOR_AUDIO=FRAMES    the sound in buffers of FRAMES samples\n"
+                 "  ZANTOR_TEST_PAD=FILE   a virtual game controller driven by lines appended\n"
+                 "                         to FILE\n",
+                 settings_file.empty() ? "(nowhere: APPDATA is not set)" : settings_file.c_str(),
+                 instruments.c_str());
+#else
                  "  ZANTOR_AUDIO=FRAMES[,MS] | direct,DELAY,SINK   another way to feed the sound\n"
                  "  ZANTOR_TEST_PAD=FIFO   a virtual game controller driven through FIFO\n",
                  settings_file.empty() ? "(nowhere: neither XDG_CONFIG_HOME nor HOME is set)"
                                        : settings_file.c_str(),
                  instruments.c_str());
+#endif
 }

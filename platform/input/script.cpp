@@ -7,8 +7,10 @@
 #include <cstring>
 #include <sstream>
 
+#include "host/host_file.h"
+
 bool read_script_file(const std::string& path, std::string& text, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = host_fopen(path, "rb");
     if (!f) {
         error = "cannot read " + path + ": " + std::strerror(errno);
         return false;

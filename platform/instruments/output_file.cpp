@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/host_file.h"
+
 namespace {
 
 void note(output_file& out, int why) {
@@ -18,7 +20,7 @@ bool output_open(const char* path, output_file& out) {
     out = output_file{nullptr, path, {}};
 #ifdef _WIN32
     // Windows has no FIFOs; the file is written untranslated, the same bytes as elsewhere.
-    out.f = std::fopen(path, "wb");
+    out.f = host_fopen(path, "wb");
     if (!out.f) out.error = std::strerror(errno);
     return out.f != nullptr;
 #else

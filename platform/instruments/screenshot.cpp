@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/file_out.h"
+#include "host/player_message.h"
 #include "host/user_files.h"
 #include "image/png_out.h"
 #include "platform.h"
@@ -31,8 +32,8 @@ void screenshot_save(const std::uint8_t* frame) {
     }
     const std::string folder = pictures_folder();
     if (!make_folders(folder)) {
-        std::fprintf(stderr, "zantor: cannot save a screenshot in %s: %s\n", folder.c_str(),
-                     std::strerror(errno));
+        player_message(message_weight::note,
+                       "cannot save a screenshot in " + folder + ": " + std::strerror(errno));
         return;
     }
     char stamp[64];
@@ -67,8 +68,8 @@ void screenshot_save(const std::uint8_t* frame) {
         }
     }
     if (!large_file) {
-        std::fprintf(stderr, "zantor: cannot save a screenshot in %s: %s\n", folder.c_str(),
-                     std::strerror(errno));
+        player_message(message_weight::note,
+                       "cannot save a screenshot in " + folder + ": " + std::strerror(errno));
         return;
     }
 
@@ -83,8 +84,8 @@ void screenshot_save(const std::uint8_t* frame) {
     if (!small_ok || !large_ok) {
         remove_file(small);
         remove_file(large);
-        std::fprintf(stderr, "zantor: cannot write the screenshot %s\n", small.c_str());
+        player_message(message_weight::note, "cannot write the screenshot " + small);
         return;
     }
-    std::fprintf(stderr, "zantor: screenshot saved as %s and %s\n", small.c_str(), large.c_str());
+    player_message(message_weight::note, "screenshot saved as " + small + " and " + large);
 }

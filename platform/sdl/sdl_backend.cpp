@@ -25,6 +25,7 @@
 #include "clock/window_clock.h"
 #include "host/dos_files.h"
 #include "host/pause_clock.h"
+#include "host/player_message.h"
 #include "host/settings.h"
 #include "host/window_options.h"
 #include "input/key_hold.h"
@@ -47,6 +48,7 @@
 #include "sdl/sdl_x11.h"
 #ifdef _WIN32
 #include "win32/win_clock.h"
+#include "win32/win_start.h"
 #endif
 
 namespace {
@@ -57,7 +59,7 @@ bool spin = false;  // ZANTOR_SPIN: waits never sleep
 window_options read_options(int argc, char** argv) {
     window_options options;
     if (std::string error; !parse_window_options(argc, argv, options, error)) {
-        std::fprintf(stderr, "zantor: %s\nTry 'zantor --help' for the options.\n", error.c_str());
+        player_message(message_weight::stops_start, error, "Try 'zantor --help' for the options.");
         std::exit(2);
     }
     if (options.help) {
@@ -92,7 +94,7 @@ void attach_instruments() {
         const char* path = std::getenv(instrument_variable(row).c_str());
         if (!(row.backends & on_window) || !path || !*path) continue;
         if (std::string error; !instrument_attach(row, path, context, error)) {
-            std::fprintf(stderr, "zantor: %s\n", error.c_str());
+            player_message(message_weight::note, error);
             continue;
         }
         // A recorded session counts the clock as ZANTOR_TIME does, so that the runner's --time
@@ -104,14 +106,37 @@ void attach_instruments() {
     }
 }
 
+// The only file the game reads is its picture, BIN\BG.PCX, from the current folder as on DOS:
+// started from another folder it plays without it, and nothing can hit.
+void picture_unreadable(const std::string& path, const char* reason) {
+    std::string detail;
+#ifdef _WIN32
+    detail =
+        "ZANTOR reads its picture, BIN\\BG.PCX, in the folder it is started in. Start zantor.exe "
+        "in the folder it was unpacked or installed into (for a shortcut, make that its "
+        "\"Start in\" folder).";
+#endif
+    player_message(message_weight::spoils_start, "cannot read " + path + ": " + reason, detail);
+}
+
 }  // namespace
 
 void platform_start(int argc, char** argv) {
+#ifdef _WIN32
+    win_attach_console();
+    const std::vector<std::string> arguments = win_arguments();
+    std::vector<char*> wide_argv;
+    for (const std::string& a : arguments) wide_argv.push_back(const_cast<char*>(a.c_str()));
+    wide_argv.push_back(nullptr);
+    if (!arguments.empty()) {
+        argc = static_cast<int>(arguments.size());
+        argv = wide_argv.data();
+    }
+#endif
     const window_options options = read_options(argc, argv);
     settings_start(options);
     sdl_audio_set_gain(settings_gain());
-    // Started from the wrong folder the game plays without its picture, and nothing can hit.
-    dos_report_unreadable("zantor");
+    dos_report_unreadable("zantor", picture_unreadable);
     pause_start();
     // A controller's keys take the keyboard's way, so a recording has them too.
     pad_set_key_sink(sdl_key_push);
@@ -120,7 +145,7 @@ void platform_start(int argc, char** argv) {
     if (!options.replay.empty()) {
         std::optional<std::int64_t> seconds;
         if (std::string error; !replay_open(options.replay, error, seconds)) {
-            std::fprintf(stderr, "zantor: %s\n", error.c_str());
+            player_message(message_weight::stops_start, error);
             std::exit(2);
         }
         if (!std::getenv("ZANTOR_TIME"))
@@ -161,6 +186,26 @@ void wait_until(std::uint64_t deadline) {
     if (repeat < deadline) deadline = repeat;
     std::uint64_t now = window_clock_ns();
     if (now >= deadline) return;
+#ifdef _WIN32
+    // SDL's event wait on Windows ends on a message timer, at the system's timer tick (15.6 ms
+    // apart unless raised): the wait is the high-resolution timer's or a message's instead.
+    // Messages that are no event of SDL's (a repaint) wait on. Ended at the deadline with none
+    // queued, the polls till the next wait need not look for any.
+    while (!sdl_pad_present() && now < deadline) {
+        if (!win_wait_message_ns(deadline - now)) {
+            sdl_events_set_quiet(true);
+            return;
+        }
+        SDL_Event e;
+        if (SDL_PollEvent(&e) == 1) {
+            sdl_handle_event(e);
+            return;
+        }
+        if (sdl_signal_seen()) return;
+        now = window_clock_ns();
+    }
+    if (now < deadline) win_sleep_ns(deadline - now);
+#else
     const std::uint64_t remaining_ms = (deadline - now) / 1000000;
     // With a controller present SDL's wait polls every millisecond, which costs more than the
     // rest of the program: the wait is then slept whole, and events are taken at the tick.
@@ -176,9 +221,6 @@ void wait_until(std::uint64_t deadline) {
         if (now >= deadline) return;
     }
     // The last stretch to the tick is slept precisely.
-#ifdef _WIN32
-    win_sleep_ns(deadline - now);
-#else
     timespec until;
     clock_gettime(CLOCK_MONOTONIC, &until);
     const std::uint64_t abs_ns = static_cast<std::uint64_t>(until.tv_nsec) + (deadline - now);
@@ -193,6 +235,8 @@ void wait_until(std::uint64_t deadline) {
 }  // namespace
 
 void backend_wait(std::uint64_t tick, bool for_key) {
+    // Every wait looks at the system's messages again, however soon it ends.
+    sdl_events_set_quiet(false);
     if (!replay_active()) {
         wait_until(ns_of_tick(tick));
         return;

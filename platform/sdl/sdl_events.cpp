@@ -25,8 +25,9 @@ namespace {
 
 volatile std::sig_atomic_t signal_seen = 0;
 volatile std::sig_atomic_t ending = 0;
-bool quit_asked = false;  // the program has been asked to end, paused or not
-bool text_taken = false;  // a bound key was pressed: the character it types is not the game's
+bool quit_asked = false;   // the program has been asked to end, paused or not
+bool text_taken = false;   // a bound key was pressed: the character it types is not the game's
+bool quiet_queue = false;  // sdl_events_set_quiet
 
 void on_signal(int signal) {
     signal_seen = 1;
@@ -229,10 +230,19 @@ void sdl_handle_event(const SDL_Event& e) {
     }
 }
 
+void sdl_events_set_quiet(bool quiet) {
+    quiet_queue = quiet;
+}
+
 void sdl_events_take() {
     SDL_Event e;
     sdl_test_pad_input();
-    while (SDL_PollEvent(&e)) sdl_handle_event(e);
+    if (quiet_queue) {
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+            sdl_handle_event(e);
+    } else {
+        while (SDL_PollEvent(&e)) sdl_handle_event(e);
+    }
     take_signals();
     if (sdl_x11_window_gone()) ask_quit();
     if (!pause_active()) sdl_pad_repeat(window_clock_ns());

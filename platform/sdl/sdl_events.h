@@ -15,6 +15,11 @@ void sdl_events_ending();
 
 void sdl_handle_event(const SDL_Event& e);
 
+// Whether polls leave the system's message queue alone and take only the events SDL holds: a
+// wait that ended at its deadline with no message queued knows there is none till the next
+// wait looks again (each look is a round trip to the server under Wine).
+void sdl_events_set_quiet(bool quiet);
+
 // At a poll: the events and signals that came, the picture brought up to date, and while the
 // machine is paused, the wait until it resumes or is asked to end.
 void sdl_events_take();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/player_message.h"
 #include "host/settings.h"
 
 namespace {
@@ -38,7 +39,7 @@ void save() {
         changed = 0;
         broken = false;
     } else if (!write_failed) {
-        std::fprintf(stderr, "zantor: %s\n", error.c_str());
+        player_message(message_weight::note, error);
         write_failed = true;
     }
 }
@@ -56,10 +57,9 @@ void settings_start(const window_options& options) {
         settings_read(path, saved, error, &notes, is_key);
         broken = !error.empty();
         if (broken)
-            std::fprintf(stderr, "zantor: ignoring the settings in %s: %s\n", path.c_str(),
-                         error.c_str());
+            player_message(message_weight::note, "ignoring the settings in " + path + ": " + error);
         for (const std::string& note : notes)
-            std::fprintf(stderr, "zantor: in %s, %s\n", path.c_str(), note.c_str());
+            player_message(message_weight::note, "in " + path + ", " + note);
         for (int b = 0; b < binding_count; ++b)
             bound[b] =
                 saved.keys[b].empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(saved.keys[b].c_str());

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/pause_clock.h"
+#include "host/player_message.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
 #include "platform.h"
@@ -19,9 +20,6 @@
 #include "sdl/sdl_x11.h"
 #include "video/pixels.h"
 #include "video/scaler.h"
-#ifdef _WIN32
-#include "win32/win_message.h"
-#endif
 
 namespace {
 
@@ -47,10 +45,7 @@ SDL_Rect drawn[change_tiles + 1];  // and the message in fullscreen
 
 // Said on standard error, and where a program started from the desktop has none, in a box.
 [[noreturn]] void fail_start_with(const char* text) {
-    std::fprintf(stderr, "zantor: %s\n", text);
-#ifdef _WIN32
-    win_show_if_no_console(text);
-#endif
+    player_message(message_weight::stops_start, text);
     std::exit(1);
 }
 
@@ -61,9 +56,17 @@ SDL_Rect drawn[change_tiles + 1];  // and the message in fullscreen
 }
 
 // Three times 320 x 240, or the largest 4:3 window that fits the screen, title bar included.
+// Windows counts the window in the screen's own pixels: at 150 % scaling and more the window
+// is a whole multiple larger, so it looks as large as at 100 %.
 void default_window_size(int& w, int& h) {
-    w = aspect_w * 3;
-    h = aspect_h * 3;
+    int scale = 3;
+#ifdef _WIN32
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 && dpi > 96.0f)
+        scale = static_cast<int>(3.0f * dpi / 96.0f);
+#endif
+    w = aspect_w * scale;
+    h = aspect_h * scale;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
     const int fit_h = usable.h - 40;
@@ -145,6 +148,10 @@ void sdl_video_open() {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
+#else
+    // Drawn pixel for pixel at any display scaling, as the manifest asks too, rather than
+    // stretched by Windows with a blur.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
 #endif
     sdl_x11_prepare();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -21,16 +21,35 @@ HANDLE make_timer() {
     return CreateWaitableTimerW(nullptr, TRUE, nullptr);
 }
 
-}  // namespace
-
-void win_sleep_ns(std::uint64_t ns) {
+// The timer set to go off `ns` from now; false where there is none.
+bool set_timer(std::uint64_t ns) {
     if (!timer) timer = make_timer();
     // A negative due time is relative, in units of 100 ns.
     LARGE_INTEGER due;
     due.QuadPart = -static_cast<LONGLONG>(ns / 100 ? ns / 100 : 1);
-    if (timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+    return timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
+}
+
+}  // namespace
+
+void win_sleep_ns(std::uint64_t ns) {
+    if (set_timer(ns)) {
         WaitForSingleObject(timer, INFINITE);
         return;
     }
     Sleep(static_cast<DWORD>(ns / 1000000));
+}
+
+bool win_wait_message_ns(std::uint64_t ns) {
+    if (!set_timer(ns)) {
+        const DWORD ms = static_cast<DWORD>(ns / 1000000);
+        return MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+               WAIT_OBJECT_0;
+    }
+    // Input already queued but not yet taken counts too, so none waits for the tick.
+    const DWORD woke =
+        MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woke == WAIT_OBJECT_0) return false;
+    CancelWaitableTimer(timer);
+    return true;
 }

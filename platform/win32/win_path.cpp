@@ -63,9 +63,14 @@ std::FILE* host_open_read(const char* dos_path, std::int16_t& error, std::string
     tried.clear();
     error = -3;  // path not found
     if (!dos_path_to_windows(dos_path, path)) return nullptr;
-    wchar_t full[MAX_PATH];
-    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
-    tried = utf8_text(length > 0 && length < MAX_PATH ? std::wstring(full, length) : path);
+    // Asked for its length first: a folder of a long-path system may be longer than MAX_PATH.
+    std::wstring full(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length =
+        full.empty()
+            ? 0
+            : GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    full.resize(length < full.size() ? length : 0);
+    tried = utf8_text(full.empty() ? path : full);
     const DWORD attributes = GetFileAttributesW(path.c_str());
     error = -2;  // file not found
     if (attributes == INVALID_FILE_ATTRIBUTES) {
