@@ -36,7 +36,7 @@ PLATFORM_LAYERS = {
     "common": set(),
     "host": {"common"},
     "pc": {"common"},
-    "input": {"common", "pc"},
+    "input": {"common", "pc", "host"},  # key scripts opened through host/host_file.h
     "audio": {"common", "pc"},
     "video": {"common"},
     "image": {"common", "host"},  # its files written whole through host/file_out.h
