@@ -2,46 +2,32 @@
 # At DOSBox's default speed for a program like the game, cycles=fixed 3000 (about a 286 of the
 # game's day), ZANTOR.EXE makes one game step for every tick through the heaviest play the keys
 # can bring: HARD, up to five large enemies falling at once, the player going left and right
-# for 452 ticks, 24.8 seconds. The test build counts the steps and the ticks itself; the field
-# it shows at the end is the runner's for the same keys.
+# for 452 ticks, 24.8 seconds. The test build counts the steps and the ticks itself, and the
+# overruns: a step, or a new game's start, still running when the next tick came, which the
+# step counts miss (the step after one starts late, on the next tick's count). The field it
+# shows at the end is the runner's for the same keys.
 source "$(dirname "$0")/dos_lib.sh"
-keys=$SOURCE/tests/dos/pace_keys.txt
-stop_after=4
+source "$(dirname "$0")/pace_lib.sh"
 
-mkdir -p "$WORK/pace/BIN"
-cp "$BUILD/run/BIN/BG.PCX" "$WORK/pace/BIN/"
-cp "$BUILD/dos/probe/ZANTOR.EXE" "$WORK/pace/"
-# The runner's key names as the probe's codes, and the stop 4 ticks after the last key.
-{
-  sed -e '/^#/d' -e 's/^wait /w /' -e 's/Left/0 75/g; s/Right/0 77/g; s/Down/0 80/g' \
-    -e 's/Enter/13/g; s/ x$/ 120/' "$keys"
-  echo "+$stop_after s"
-} >"$WORK/pace/PROBE.TXT"
-dos_conf pace "mount c $WORK/pace
-c:
-zantor.exe"
-sed -i 's/^cycles=fixed 20000$/cycles=fixed 3000/' "$WORK/pace.conf"
-grep -q '^cycles=fixed 3000$' "$WORK/pace.conf" || fail "the session is not at 3000 cycles"
-dos_start pace
+pace_start pace 3000
 dos_wait_all
-
-[ -f "$WORK/pace/STEPS.TXT" ] || fail "the test build wrote no step counts: $(tail -3 "$WORK/pace.log")"
-read -r steps ticks late stop_tick < <(tr -d '\r' <"$WORK/pace/STEPS.TXT")
+read -r steps ticks late stop_tick overruns < <(pace_counts pace)
 # The keys steer clear of the enemies of one game, so the test build's clock is the script's.
 t=$(tr -d '\r\n' <"$WORK/pace/TIME.TXT")
-[ "$t" = "$(sed -n '1s/^time //p' "$keys")" ] || fail "the test build's clock read $t, not the script's"
+[ "$t" = "$(sed -n '1s/^time //p' "$PACE_KEYS")" ] || fail "the test build's clock read $t, not the script's"
 
-# The runner's clock stands at 0 until HARD is taken, so its ticks are the keys' offsets.
-play_ticks=$(($(sed -n 's/^+\([0-9]*\) .*/\1/p' "$keys" | paste -sd+) + stop_after))
+play_ticks=$(pace_ticks)
 [ "$steps" -ge 364 ] || fail "only $steps steps in a row (a game over?): twenty seconds are 364"
 [ "$steps" -eq "$ticks" ] && [ "$late" -eq 0 ] ||
   fail "$steps steps in $ticks ticks, $late of them not on the tick after the one before"
+[ "$overruns" -eq 0 ] ||
+  fail "$overruns overruns: a step or the game's start still running when the next tick came"
 [ "$steps" -eq $((play_ticks - 1)) ] ||
   fail "$steps steps, where the runner makes $((play_ticks - 1)) for these keys"
 
 "$BUILD/zantor-headless" --dir "$BUILD/run" --font "$WORK/pace/FONT.BIN" \
-  --keys "$keys" --ticks "$play_ticks" --screen-raw "$WORK/runner.raw" >/dev/null
+  --keys "$PACE_KEYS" --ticks "$play_ticks" --screen-raw "$WORK/runner.raw" >/dev/null
 if ! cmp -s "$WORK/pace/STOP.RAW" "$WORK/runner.raw"; then
   fail "the field after $steps steps: $(cmp -l "$WORK/pace/STOP.RAW" "$WORK/runner.raw" | wc -l) of 64000 pixels differ from the runner's"
 fi
-echo "ok: at 3000 cycles $steps steps in $ticks ticks, each on its tick, ending on the runner's field"
+echo "ok: at 3000 cycles $steps steps in $ticks ticks, each on its tick, none overrunning it, ending on the runner's field (stop at tick $stop_tick)"
