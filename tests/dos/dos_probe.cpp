@@ -209,11 +209,14 @@ bool probe_wait_for_key(std::uint16_t ticks) {
     crt_snprintf(name, sizeof name, "WAIT%d.RAW", waits++);
     write_file(name, bios_frame_memory(), 64000);
     if (next_line >= line_count || !lines[next_line].at_wait) return false;
-    // Handed over on a tick's edge: see the top of the file.
+    // Handed over on a tick's edge: see the top of the file. The edge is the one after the
+    // frame is written, which on a slow machine takes a good part of a tick, or more.
+    std::uint16_t written;
+    asm volatile("movw dos_ticks_counted, %w0" : "=r"(written) : : "memory");
     for (;;) {
         std::uint16_t now;
         asm volatile("cli\n\tmovw dos_ticks_counted, %w0" : "=r"(now) : : "memory");
-        if (now != ticks) {
+        if (now != written) {
             asm volatile("sti" ::: "memory");
             apply(lines[next_line], now);
             begin_work(now, false);

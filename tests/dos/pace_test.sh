@@ -5,29 +5,35 @@
 # for 452 ticks, 24.8 seconds. The test build counts the steps and the ticks itself, and the
 # overruns: a step, or a new game's start, still running when the next tick came, which the
 # step counts miss (the step after one starts late, on the next tick's count). The field it
-# shows at the end is the runner's for the same keys.
+# shows at the end is the runner's for the same keys. So it is at 1900 cycles too, where the
+# test build once handed a key over in the middle of a tick, the frame it writes at a wait
+# having taken it past the tick's edge, and the game started a tick late.
 source "$(dirname "$0")/dos_lib.sh"
 source "$(dirname "$0")/pace_lib.sh"
 
-pace_start pace 3000
+speeds=(3000 1900)
+for cycles in "${speeds[@]}"; do pace_start "pace$cycles" "$cycles"; done
 dos_wait_all
-read -r steps ticks late stop_tick overruns < <(pace_counts pace)
-# The keys steer clear of the enemies of one game, so the test build's clock is the script's.
-t=$(tr -d '\r\n' <"$WORK/pace/TIME.TXT")
-[ "$t" = "$(sed -n '1s/^time //p' "$PACE_KEYS")" ] || fail "the test build's clock read $t, not the script's"
-
 play_ticks=$(pace_ticks)
-[ "$steps" -ge 364 ] || fail "only $steps steps in a row (a game over?): twenty seconds are 364"
-[ "$steps" -eq "$ticks" ] && [ "$late" -eq 0 ] ||
-  fail "$steps steps in $ticks ticks, $late of them not on the tick after the one before"
-[ "$overruns" -eq 0 ] ||
-  fail "$overruns overruns: a step or the game's start still running when the next tick came"
-[ "$steps" -eq $((play_ticks - 1)) ] ||
-  fail "$steps steps, where the runner makes $((play_ticks - 1)) for these keys"
-
-"$BUILD/zantor-headless" --dir "$BUILD/run" --font "$WORK/pace/FONT.BIN" \
+"$BUILD/zantor-headless" --dir "$BUILD/run" --font "$WORK/pace3000/FONT.BIN" \
   --keys "$PACE_KEYS" --ticks "$play_ticks" --screen-raw "$WORK/runner.raw" >/dev/null
-if ! cmp -s "$WORK/pace/STOP.RAW" "$WORK/runner.raw"; then
-  fail "the field after $steps steps: $(cmp -l "$WORK/pace/STOP.RAW" "$WORK/runner.raw" | wc -l) of 64000 pixels differ from the runner's"
-fi
-echo "ok: at 3000 cycles $steps steps in $ticks ticks, each on its tick, none overrunning it, ending on the runner's field (stop at tick $stop_tick)"
+
+for cycles in "${speeds[@]}"; do
+  read -r steps ticks late stop_tick overruns < <(pace_counts "pace$cycles")
+  # The keys steer clear of the enemies of one game, so the test build's clock is the script's.
+  t=$(tr -d '\r\n' <"$WORK/pace$cycles/TIME.TXT")
+  [ "$t" = "$(sed -n '1s/^time //p' "$PACE_KEYS")" ] ||
+    fail "at $cycles cycles the test build's clock read $t, not the script's"
+  [ "$steps" -ge 364 ] ||
+    fail "at $cycles cycles only $steps steps in a row (a game over?): twenty seconds are 364"
+  [ "$steps" -eq "$ticks" ] && [ "$late" -eq 0 ] ||
+    fail "at $cycles cycles $steps steps in $ticks ticks, $late of them not on the tick after the one before"
+  [ "$overruns" -eq 0 ] ||
+    fail "at $cycles cycles $overruns overruns: a step or the game's start still running when the next tick came"
+  [ "$steps" -eq $((play_ticks - 1)) ] ||
+    fail "at $cycles cycles $steps steps, where the runner makes $((play_ticks - 1)) for these keys"
+  if ! cmp -s "$WORK/pace$cycles/STOP.RAW" "$WORK/runner.raw"; then
+    fail "at $cycles cycles the field after $steps steps: $({ cmp -l "$WORK/pace$cycles/STOP.RAW" "$WORK/runner.raw" || true; } | wc -l) of 64000 pixels differ from the runner's"
+  fi
+  echo "ok: at $cycles cycles $steps steps in $ticks ticks, each on its tick, none overrunning it, ending on the runner's field (stop at tick $stop_tick)"
+done
