@@ -34,7 +34,7 @@ test: test-deps
 	bash scripts/run_tests.sh $(BUILD) $(JOBS)
 
 bench: test-deps
-	@echo "make bench takes about 8 minutes: Google Benchmark, then the window game, a video, the page and the sound server, played in real time, and the DOS game's steps counted"
+	@echo "make bench takes about 10 minutes: Google Benchmark, then the window game, a video, the page and the sound server, played in real time, the DOS game's steps counted and its pace in DOSBox at a range of speeds"
 	@$(MAKE) build
 	$(BUILD)/cmake/bench/zantor_bench
 	bash bench/window_bench.sh $(BUILD)
@@ -42,6 +42,7 @@ bench: test-deps
 	bash bench/web_bench.sh $(BUILD)
 	bash bench/sound_bench.sh $(BUILD)
 	bash bench/dos_step_bench.sh $(BUILD)
+	bash bench/dos_pace_bench.sh $(BUILD)
 	bash bench/windows_bench.sh $(BUILD)
 
 clean:

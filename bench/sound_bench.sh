@@ -3,7 +3,9 @@
 # picture, for a few ways of feeding the sound server, side by side in one run. A PulseAudio
 # of the bench's own, with a null sink, plays the game under Xvfb. For each setting: the game's
 # CPU share and the server's while a game plays, their sum, and then, from a recording of what
-# the sink mixed, the delay from a step's present to its sound there, with its spread and drift.
+# the sink mixed, the delay from a step's present to its sound played out, with its spread and
+# drift: what the player gets. The recording asks for more latency than any setting does, so
+# the sink mixes as far ahead as the game has it (20 ms), not as the recorder would.
 # Usage: bash bench/sound_bench.sh [BUILD_DIR] [SECONDS] [RECORD_SECONDS]   (default build,
 # 20 s of CPU and 25 s of recording for each)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -69,15 +71,21 @@ measure() {
     >"$WORK/$name.cpu"
   awk -v g=$((gw1 - gw0)) -v p=$((pw1 - pw0)) -v w=$((t1 - t0)) \
     'BEGIN { printf "%.0f %.0f\n", g / (w / 1e9), p / (w / 1e9) }' >"$WORK/$name.wakeups"
-  # The recording runs after the CPU span, as it costs the server too.
-  record_sink "$record_seconds" "$WORK/$name.raw" "$WORK/$name.stamps" &
+  # The recording runs after the CPU span, as it costs the server too. The sink's latency
+  # while it runs is how far ahead of playing out the sink mixed what it recorded.
+  record_sink "$record_seconds" "$WORK/$name.raw" "$WORK/$name.stamps" "$PULSE_AS_PLAYED_MS" &
   PAREC_PID=$!
+  sleep 2
+  pactl list sinks | sed -n 's/^\s*Latency: .*configured \([0-9]*\) usec/\1/p' \
+    >"$WORK/$name.sink_recorded"
   wait "$PAREC_PID" || true
   PAREC_PID=
   kill -TERM "$GAME_PID"
   wait_game 5
+  local lead
+  lead=$(awk '{ printf "%.3f", $1 / 1000; exit }' "$WORK/$name.sink_recorded")
   /usr/bin/python3 "$here/sound_tool.py" delay "$WORK/$name.log" "$WORK/$name.raw" \
-    "$WORK/$name.stamps" $PULSE_RATE >"$WORK/$name.delay" 2>&1 || true
+    "$WORK/$name.stamps" $PULSE_RATE present "${lead:-0}" >"$WORK/$name.delay" 2>&1 || true
 }
 
 start_pulse || skip "$PULSE_WHY"
@@ -91,12 +99,13 @@ echo
 echo "FRAMES,MS: SDL's audio thread, the callback's buffer in frames at $PULSE_RATE Hz and the"
 echo "server's target length in ms (0: SDL's, one buffer); direct,DELAY,SINK: written by the game"
 echo "a tick ahead, heard DELAY ms after each change, the server mixing SINK ms ahead of the ear."
-echo "CPU in % of one core while playing; delay from a step's present"
-echo "to its sound mixed at the sink, over the rests begun and ended (median; p5 to p95, whole"
-echo "spread, drift); the server's buffer for the stream and the sink's own, in ms. Wakeups:"
-echo "the game's threads' and the server's, a second."
-printf '%-9s %6s %7s %6s %11s  %-52s %s\n' setting game server sum "wakeups/s" "delay, ms" \
-  "buffers, ms"
+echo "CPU in % of one core while playing; delay from a step's present to its sound played out"
+echo "(mixed at the sink, plus the sink's latency then: what the player hears), over the rests"
+echo "begun and ended (median; p5 to p95, whole spread, drift); the server's buffer for the"
+echo "stream and the sink's own, in ms, without the recorder and (after /) while it records."
+echo "Wakeups: the game's threads' and the server's, a second."
+printf '%-9s %6s %7s %6s %11s  %-52s %s\n' setting game server sum "wakeups/s" \
+  "picture to playout, ms" "buffers, ms"
 for c in "${CANDIDATES[@]}"; do
   name=${c//,/_}
   read -r game server sum <"$WORK/$name.cpu"
@@ -109,7 +118,8 @@ for c in "${CANDIDATES[@]}"; do
     delay="not measured: $(tail -n 1 "$WORK/$name.delay")"
   fi
   buffers=$(awk -v b="$(head -n1 "$WORK/$name.buffer")" -v s="$(head -n1 "$WORK/$name.sink")" \
-    'BEGIN { printf "%.1f + %.1f", b / 1000, s / 1000 }')
+    -v r="$(head -n1 "$WORK/$name.sink_recorded")" \
+    'BEGIN { printf "%.1f + %.1f / %.1f", b / 1000, s / 1000, r / 1000 }')
   mark=" "
   [ "$c" = "$CHOSEN" ] && mark="*"
   printf '%-8s%s %6s %7s %6s %11s  %-52s %s\n' "$c" "$mark" "$game" "$server" "$sum" \

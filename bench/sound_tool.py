@@ -2,7 +2,7 @@
 block arrived, and measuring the delay from a step's picture to its sound in that recording.
 
 usage: sound_tool.py record SECONDS OUT.raw OUT.stamps < 16-bit mono audio (parec's output)
-       sound_tool.py delay STEP_LOG OUT.raw OUT.stamps RATE [present|change]
+       sound_tool.py delay STEP_LOG OUT.raw OUT.stamps RATE [present|change [LEAD_MS]]
 
 record: copies the audio to OUT.raw for SECONDS and writes, for each block read, the monotonic
 clock at its arrival and the frames received by then.
@@ -11,7 +11,9 @@ delay: every rest the game began or ended (the speaker turned off or on) while t
 ran, found in the audio and lined up with the game's step log (its `start`, `sound` and `copy`
 lines); prints the delay from the present of the step of that tick (or, with `change`, from
 the moment of the change itself, for a game left in a menu) to the moment the sink mixed the
-change: count, median, p5, p95, spread, and drift in ms a minute.
+change, or with LEAD_MS, the sink's latency while it was recorded (it mixes that far ahead of
+playing), to the moment it played the change out, which is what a player hears: count,
+median, p5, p95, spread, and drift in ms a minute.
 """
 
 import os
@@ -70,7 +72,7 @@ def read_log(path):
     return start, sounds, copies
 
 
-def delay(log_path, raw_path, stamps_path, rate, since="present"):
+def delay(log_path, raw_path, stamps_path, rate, since="present", lead_ms=0.0):
     import numpy as np
     from audio_capture_check import Capture
 
@@ -78,7 +80,8 @@ def delay(log_path, raw_path, stamps_path, rate, since="present"):
     if start is None:
         sys.exit("sound_tool: no start line in the step log")
     cap = Capture(raw_path, rate)
-    zero = sink_clock(stamps_path, rate) - start  # frame 0 on the log's clock
+    # Frame 0 on the log's clock: mixed then, and played out the sink's latency later.
+    zero = sink_clock(stamps_path, rate) - start + lead_ms * 1e6
     # The moments the speaker went on or off: the tone starts or stops there, sharply.
     flips, was_on = [], None
     for ns, tick, on in sounds:
@@ -115,9 +118,10 @@ def delay(log_path, raw_path, stamps_path, rate, since="present"):
 def main():
     if len(sys.argv) == 5 and sys.argv[1] == "record":
         record(float(sys.argv[2]), sys.argv[3], sys.argv[4])
-    elif len(sys.argv) in (6, 7) and sys.argv[1] == "delay" and sys.argv[6:] in ([], ["present"],
-                                                                                ["change"]):
-        delay(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), *sys.argv[6:])
+    elif (len(sys.argv) in (6, 7, 8) and sys.argv[1] == "delay" and
+          sys.argv[6:7] in ([], ["present"], ["change"])):
+        delay(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), *sys.argv[6:7],
+              *map(float, sys.argv[7:]))
     else:
         sys.exit(__doc__)
 

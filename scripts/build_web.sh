@@ -36,8 +36,7 @@ fi
 # Only the page: the DOS programs this configuration also knows are the host build's business.
 cmake --build "$build/web-cmake" -j "$jobs" --target zantor-web
 # The manifest says what the desktop entry says; the worker's cache is named by the page it
-# keeps, so each new page is fetched once and then kept.
+# keeps.
 summary=$(sed -n 's/^Comment=//p' "$src/packaging/zantor.desktop")
 sed "s|@SUMMARY@|$summary|" "$src/platform/web/zantor.webmanifest" >"$web/zantor.webmanifest"
-version=$(cat "$web/zantor.html" "$web/zantor.webmanifest" "$web"/zantor-*.png | sha256sum | cut -c1-16)
-sed "s|@VERSION@|$version|" "$src/platform/web/sw.js" >"$web/zantor-sw.js"
+bash "$src/scripts/web_worker.sh" "$web"

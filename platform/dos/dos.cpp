@@ -30,6 +30,7 @@ inline std::uint8_t probe_read_key() {
     return 0;
 }
 inline void probe_step(std::uint16_t) {}
+inline void probe_tick_read(std::uint16_t) {}
 inline bool probe_clock(std::int32_t&) {
     return false;
 }
@@ -189,6 +190,7 @@ far_cptr bios_font_table() {
 // ---- Timer and speaker ----------------------------------------------------------------------
 
 std::uint16_t bios_tick_word() {
+    probe_tick_read(dos_ticks_counted);
     service_boundary();
     std::uint16_t word = current_tick_word();
     if (tick_poll_waits(tick_reading, word)) {

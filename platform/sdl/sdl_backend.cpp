@@ -175,11 +175,14 @@ void backend_poll() {
 
 namespace {
 
-// Sleeps until the machine's clock reaches `deadline` or an event comes.
-void wait_until(std::uint64_t deadline) {
-    if (spin) return;
-    // Until that tick the speaker does what it does now (the program runs only at ticks, or for
-    // a key, which the sound may then hear up to a tick late).
+// A replay's stall is one long wait, slept a slice at a time: a signal, which wakes no event, is
+// answered within a slice, and the sound is written no further ahead than one.
+constexpr std::uint64_t wait_slice_ns = 100000000;
+
+// Sleeps until the machine's clock reaches `deadline` (at most a slice away) or an event comes.
+void wait_slice(std::uint64_t deadline) {
+    // Until that moment the speaker does what it does now (the program runs only at ticks, or
+    // for a key, which the sound may then hear up to a tick late).
     sdl_audio_settled(deadline);
     // A held controller direction repeats on time, between ticks if need be.
     const std::uint64_t repeat = sdl_pad_repeat(window_clock_ns());
@@ -230,6 +233,19 @@ void wait_until(std::uint64_t deadline) {
         if (sdl_signal_seen()) return;
     }
 #endif
+}
+
+// Sleeps until the machine's clock reaches `deadline`, or an event or a signal comes.
+void wait_until(std::uint64_t deadline) {
+    if (spin) return;
+    for (;;) {
+        const std::uint64_t now = sdl_clock_ns();
+        if (now >= deadline) return;
+        const std::uint64_t until = deadline - now > wait_slice_ns ? now + wait_slice_ns : deadline;
+        wait_slice(until);
+        // Woken before the slice's end: an event, a signal or a controller's repeat is due.
+        if (until == deadline || sdl_signal_seen() || sdl_clock_ns() < until) return;
+    }
 }
 
 }  // namespace

@@ -19,9 +19,12 @@ int (*earlier_handler)(Display*, XErrorEvent*) = nullptr;
 
 // Requests on a window that no longer exists fail; they are the program's own drawing and
 // closing, racing the news of the destruction, and are answered by ending the orderly way.
+// Once it is gone, SDL's requests about it fail on other windows too: a fullscreen window seen
+// hidden is taken out of fullscreen, through its parent (its frame, or, the window's own query
+// having failed, an id never filled in).
 int on_error(Display* display, XErrorEvent* e) {
-    if (e->resourceid == our_window &&
-        (e->error_code == BadWindow || e->error_code == BadDrawable || gone)) {
+    const bool no_window = e->error_code == BadWindow || e->error_code == BadDrawable;
+    if ((e->resourceid == our_window && (no_window || gone)) || (gone && no_window)) {
         gone = true;
         return 0;
     }

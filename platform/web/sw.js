@@ -4,8 +4,12 @@
 const cacheName = 'zantor-@VERSION@';
 const files = ['zantor.html', 'zantor.webmanifest', 'zantor-192.png', 'zantor-512.png'];
 
+// Fetched past the browser's HTTP cache: a static host lets the browser keep the old page for
+// minutes or hours (max-age, or a guess from Last-Modified), which would fill the new cache.
 self.addEventListener('install', (e) => {
-  e.waitUntil(caches.open(cacheName).then((c) => c.addAll(files)).then(() => self.skipWaiting()));
+  e.waitUntil(caches.open(cacheName)
+    .then((c) => c.addAll(files.map((f) => new Request(f, { cache: 'reload' }))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (e) => {

@@ -5,9 +5,14 @@
 //   VECTOR.TXT   the real vector 1Ch found at start, segment:offset in hexadecimal
 //   WAITn.RAW    the frame memory each time the game waits for a key with none to read
 //   STOP.RAW     the frame memory at the script's stop
-//   STEPS.TXT    at the stop: "STEPS TICKS LATE STOP": the game steps since the last wait for
-//                a key, the ticks from the first of them to the stop, how many of them did
-//                not start on the tick after the one before, and the tick of the stop
+//   STEPS.TXT    at the stop: "STEPS TICKS LATE STOP OVERRUNS": the game steps since the last
+//                wait for a key, the ticks from the first of them to the stop, how many of them
+//                did not start on the tick after the one before, the tick of the stop, and the
+//                overruns of the whole run: the game steps, and the work after a key handed over
+//                at a wait (the next menu, a new game's field), still running when the next tick
+//                came. The step after an overrun starts late, yet on the next tick's count, so
+//                only this count sees it; and a game whose first step comes a tick late takes
+//                every later key a step earlier than the runner does.
 //
 // PROBE.TXT is a key script of the headless runner's (docs/development.md), one event a line,
 // '#' starting a comment:
@@ -62,6 +67,24 @@ std::uint16_t steps = 0;
 std::uint16_t first_step_tick = 0;
 std::uint16_t last_step_tick = 0;
 std::uint16_t late_steps = 0;
+std::uint16_t overruns = 0;
+bool work_running = false;  // a step, or the work after a key handed over at a wait
+bool work_is_step = false;
+std::uint16_t work_tick = 0;  // the tick it began in
+
+void begin_work(std::uint16_t ticks, bool step) {
+    work_running = true;
+    work_is_step = step;
+    work_tick = ticks;
+}
+
+// The running work ends: at the frame loop's next reading of the clock, the next step, a wait
+// for a key or the stop. A menu drawn after a key may take as long as it likes: the next wait's
+// keys come at the tick after it is done.
+void end_work(std::uint16_t ticks, bool at_wait) {
+    if (work_running && ticks != work_tick && (work_is_step || !at_wait)) ++overruns;
+    work_running = false;
+}
 
 std::uint16_t data_segment() {
     std::uint16_t ds;
@@ -192,9 +215,9 @@ void apply(const probe_line& line, std::uint16_t ticks) {
 
 void write_steps(std::uint16_t ticks) {
     char line[48];
-    const int length =
-        crt_snprintf(line, sizeof line, "%d %d %d %d\n", steps,
-                     static_cast<std::uint16_t>(ticks - first_step_tick), late_steps, ticks);
+    const int length = crt_snprintf(line, sizeof line, "%d %d %d %d %d\n", steps,
+                                    static_cast<std::uint16_t>(ticks - first_step_tick), late_steps,
+                                    ticks, overruns);
     if (crt_file* f = crt_fopen("STEPS.TXT", "wb")) {
         crt_fwrite(line, 1, static_cast<std::size_t>(length), f);
         crt_fclose(f);
@@ -202,6 +225,7 @@ void write_steps(std::uint16_t ticks) {
 }
 
 void stop(std::uint16_t ticks) {
+    end_work(ticks, false);
     write_steps(ticks);
     write_file("STOP.RAW", bios_frame_memory(), 64000);
     bios_set_video_mode(video_mode_text);
@@ -269,19 +293,24 @@ void probe_poll(std::uint16_t ticks) {
 }
 
 bool probe_wait_for_key(std::uint16_t ticks) {
+    end_work(ticks, true);
     steps = 0;
     late_steps = 0;
     char name[16];
     crt_snprintf(name, sizeof name, "WAIT%d.RAW", waits++);
     write_file(name, bios_frame_memory(), 64000);
     if (next_line >= line_count || !lines[next_line].at_wait) return false;
-    // Handed over on a tick's edge: see the top of the file.
+    // Handed over on a tick's edge: see the top of the file. The edge is the one after the
+    // frame is written, which on a slow machine takes a good part of a tick, or more.
+    std::uint16_t written;
+    asm volatile("movw dos_ticks_counted, %w0" : "=r"(written) : : "memory");
     for (;;) {
         std::uint16_t now;
         asm volatile("cli\n\tmovw dos_ticks_counted, %w0" : "=r"(now) : : "memory");
-        if (now != ticks) {
+        if (now != written) {
             asm volatile("sti" ::: "memory");
             apply(lines[next_line], now);
+            begin_work(now, false);
             return true;
         }
         asm volatile("sti\n\thlt" ::: "memory");
@@ -299,12 +328,18 @@ std::uint8_t probe_read_key() {
 }
 
 void probe_step(std::uint16_t ticks) {
+    end_work(ticks, false);
+    begin_work(ticks, true);
     if (steps == 0)
         first_step_tick = ticks;
     else if (ticks != static_cast<std::uint16_t>(last_step_tick + 1))
         ++late_steps;
     last_step_tick = ticks;
     ++steps;
+}
+
+void probe_tick_read(std::uint16_t ticks) {
+    end_work(ticks, false);
 }
 
 bool probe_clock(std::int32_t& seconds) {

@@ -15,5 +15,7 @@ bool probe_key_ready();
 std::uint8_t probe_read_key();
 // A game step begins (the frame loop's key test), with the ticks counted since start.
 void probe_step(std::uint16_t ticks);
+// The program reads the tick count (the frame loop, after a step), with the ticks counted.
+void probe_tick_read(std::uint16_t ticks);
 // True when the script sets the clock: DOS's date and time then read as `seconds`.
 bool probe_clock(std::int32_t& seconds);

@@ -31,21 +31,33 @@ for way in "ctrl+c" "Return Return Escape"; do
 done
 
 # Another program destroys the window: as the close button, however busy the window is,
-# with no window manager and under one (which has the window in a frame of its own). It went
-# wrong now and then, so each is tried a few times.
+# with no window manager and under one (which has the window in a frame of its own), in a
+# window and fullscreen (where SDL, seeing it hidden, leaves fullscreen on a window that is
+# gone). It went wrong now and then, so each is tried a few times.
+# closed_from_outside HOW [OPTION...]: the game started with the options, five times.
 closed_from_outside() {
-  local round
+  local round how=$1
+  shift
   for round in 1 2 3 4 5; do
-    start_game
+    (cd "$BUILD/run" && exec "$BUILD/zantor" "$@") 2>"$WORK/game.err" &
+    GAME_PID=$!
+    await_window
+    focus "$WIN"
+    # Only a window manager makes a fullscreen window the screen's size; without one SDL marks
+    # it fullscreen all the same.
+    if [ "${1:-}" = --fullscreen ] && [ -n "$WM_PID" ]; then
+      await 2 test "$(window_size)" = 800x600 || fail "--fullscreen opened a window of $(window_size)"
+    fi
     xdotool windowclose "$WIN"
     wait_game 5
-    [ "$GAME_STATUS" = 0 ] || fail "destroying the window $1 ended the game with status \
+    [ "$GAME_STATUS" = 0 ] || fail "destroying the window $how ended the game with status \
 $GAME_STATUS: $(cat "$WORK/game.err")"
-    [ ! -s "$WORK/game.err" ] || fail "destroying the window $1 wrote: $(cat "$WORK/game.err")"
+    [ ! -s "$WORK/game.err" ] || fail "destroying the window $how wrote: $(cat "$WORK/game.err")"
   done
-  echo "destroying the window $1: status 0, five times"
+  echo "destroying the window $how: status 0, five times"
 }
 closed_from_outside "with no window manager"
+closed_from_outside "fullscreen with no window manager" --fullscreen
 
 # The connection to the display is broken: a failure, said in one line.
 start_game
@@ -57,6 +69,7 @@ wait_game 5
 
 start_wm
 closed_from_outside "under a window manager"
+closed_from_outside "fullscreen under a window manager" --fullscreen
 kill "$WM_PID"
 wait "$WM_PID" 2>/dev/null || true
 WM_PID=

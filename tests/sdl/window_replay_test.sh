@@ -70,6 +70,28 @@ sleep 1
 wait_game 5
 [ "$GAME_STATUS" = 0 ] || fail "closing the window ended the replay with status $GAME_STATUS"
 
+# A long stall is a long wait, and Ctrl+C, SIGTERM and SIGHUP end it the orderly way within a
+# moment: 2000 ticks (110 s), and 40,000,000 ticks, past what a wait in milliseconds held in 32
+# bits can say (2^31 ms are 39,087,347 ticks).
+for case in "2000 TERM" "2000 INT" "2000 HUP" "40000000 TERM"; do
+  read -r stall signal <<<"$case"
+  printf 'wait Enter\nwait Enter\n10 stall %s\n+1 Right\n' "$stall" >"$WORK/stall.keys"
+  LOG=$WORK/stall.log
+  rm -f "$LOG"
+  (cd "$BUILD/run" && exec env ZANTOR_STEP_LOG="$LOG" "$BUILD/zantor" --replay "$WORK/stall.keys") \
+    2>"$WORK/game.err" &
+  GAME_PID=$!
+  await_window
+  # The step of tick 10 is shown: the stall has begun.
+  await 10 awk '$1 == "copy" && $3 >= 10 { found = 1 } END { exit !found }' "$LOG" ||
+    fail "the replay did not reach its stall: $(cat "$WORK/game.err")"
+  sleep 0.5
+  kill -s "$signal" "$GAME_PID"
+  wait_game 2
+  [ "$GAME_STATUS" = 0 ] || fail "SIG$signal in a stall of $stall ticks gave status $GAME_STATUS"
+  [ ! -s "$WORK/game.err" ] || fail "SIG$signal in a stall of $stall ticks wrote: $(cat "$WORK/game.err")"
+done
+
 # A script it cannot read, or one it does not understand, is named, before any window opens.
 status=0
 "$BUILD/zantor" --replay "$WORK/none.keys" 2>"$WORK/none.err" || status=$?

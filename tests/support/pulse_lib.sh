@@ -37,12 +37,16 @@ EOF
   return 1
 }
 
-# record_sink SECONDS RAW STAMPS: what the sink mixes, as 16-bit mono, for SECONDS, with the
-# monotonic moment each block arrived (bench/sound_tool.py record). Small blocks, so that the
-# earliest arrivals time the mix closely.
+# record_sink SECONDS RAW STAMPS [LATENCY_MS]: what the sink mixes, as 16-bit mono, for
+# SECONDS, with the monotonic moment each block arrived (bench/sound_tool.py record). The
+# recording asks for LATENCY_MS (5 unless told): small blocks, so that the earliest arrivals
+# time the mix closely, but the sink then mixes no further ahead than that for every stream.
+# Asked for PULSE_AS_PLAYED_MS, more than any stream asks, it leaves the sink as the streams
+# have it, and the blocks come as the sink mixes them.
+PULSE_AS_PLAYED_MS=1000
 record_sink() {
   parec -d bench.monitor --raw --format=s16le --rate=$PULSE_RATE --channels=1 \
-    --latency-msec=5 2>/dev/null |
+    --latency-msec="${4:-5}" 2>/dev/null |
     /usr/bin/python3 "$SOURCE/bench/sound_tool.py" record "$1" "$2" "$3"
 }
 

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# A returning visitor gets a new build of the page, in Debian's Chromium driven by
+# playwright-core (page_update.mjs says what is checked). Builds the page if it is not there,
+# and installs playwright-core from npm into the build folder the first time.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
+chromium=$(command -v chromium || command -v chromium-browser || true)
+if [ -z "$chromium" ]; then
+  echo "SKIP: no chromium on the path (apt-get install chromium): the page is not tested"
+  exit 77
+fi
+bash "$src/scripts/build_web.sh" "$build" 4 >/dev/null
+if [ ! -d "$build/web-test/node_modules/playwright-core" ]; then
+  mkdir -p "$build/web-test"
+  cp "$src/tests/web/package.json" "$src/tests/web/.npmrc" "$build/web-test/"
+  (cd "$build/web-test" && npm install --no-audit --no-fund >/dev/null)
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+node "$src/tests/web/page_update.mjs" "$build" "$work" "$chromium" "$src"
