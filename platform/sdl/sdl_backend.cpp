@@ -239,12 +239,12 @@ void wait_slice(std::uint64_t deadline) {
 void wait_until(std::uint64_t deadline) {
     if (spin) return;
     for (;;) {
-        const std::uint64_t now = sdl_clock_ns();
+        const std::uint64_t now = window_clock_ns();
         if (now >= deadline) return;
         const std::uint64_t until = deadline - now > wait_slice_ns ? now + wait_slice_ns : deadline;
         wait_slice(until);
         // Woken before the slice's end: an event, a signal or a controller's repeat is due.
-        if (until == deadline || sdl_signal_seen() || sdl_clock_ns() < until) return;
+        if (until == deadline || sdl_signal_seen() || window_clock_ns() < until) return;
     }
 }
 

@@ -84,7 +84,7 @@ EM_JS(double, web_wall_seconds, (), { return Date.now() / 1000; });
 EM_JS(double, web_fixed_time, (), { return zantor.fixedTime(); });
 // The page's address asks for the instrument `name` (?NAME=1).
 EM_JS(int, web_instrument_wanted, (const char* name), {
-    let text = '';
+    let text = "";
     for (let i = name; HEAPU8[i]; ++i) text += String.fromCharCode(HEAPU8[i]);
     return zantor.wanted(text) ? 1 : 0;
 });
