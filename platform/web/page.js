@@ -16,6 +16,7 @@ var zantor = (function () {
   };
   let wake = null;
   let userPaused = false;
+  let held = false; // a replay waiting for the player's first gesture (replay.js)
   let hidden = document.visibilityState === 'hidden';
   const startMs = performance.now();
   let pausedAt = hidden ? startMs : 0;
@@ -24,7 +25,7 @@ var zantor = (function () {
   let canvas = null;
   let context = null;
 
-  z.paused = () => userPaused || hidden;
+  z.paused = () => userPaused || hidden || held;
   z.elapsed = () => (z.paused() ? pausedAt : performance.now()) - startMs - pausedTotal;
 
   let wakeTimer = 0;
@@ -49,10 +50,11 @@ var zantor = (function () {
 
   // ---- Pause -------------------------------------------------------------------------------
 
-  function setPaused(user, tabHidden) {
+  function setPaused(user, tabHidden, hold = held) {
     const was = z.paused();
     userPaused = user;
     hidden = tabHidden;
+    held = hold;
     const now = z.paused();
     if (now === was) return;
     if (now) pausedAt = performance.now();
@@ -65,6 +67,14 @@ var zantor = (function () {
     }
     wakeGame();
   }
+  // A replay starts its clock at nought, held (as paused) until `hold` is taken away.
+  z.restartClock = (hold) => {
+    const now = performance.now();
+    pausedTotal = now - startMs;
+    if (z.paused()) pausedAt = now;
+    setPaused(userPaused, hidden, hold);
+  };
+  z.hold = (on) => setPaused(userPaused, hidden, on);
   z.togglePause = () => {
     if (!z.ended) setPaused(!userPaused, hidden);
   };
