@@ -86,19 +86,23 @@ function watchPage(page) {
 // What every engine's page does the same way, given how to evaluate a function in it.
 function common(page) {
   page.waitFor = async (fn, arg, ms = 5000) => {
-    // The argument goes to the page once; the polls name it.
-    await page.evaluate((a) => { window.testArg = a; }, arg === undefined ? null : arg);
+    // The argument goes to the page once (again after the page loads anew); the polls name it.
+    const stash = () => page.evaluate((a) => { window.testArg = a; }, arg === undefined ? null : arg)
+      .catch(() => {});
+    await stash();
     const src = fn.toString();
     const deadline = Date.now() + ms;
     for (;;) {
-      const ok = await page.evaluate((s) => {
+      const got = await page.evaluate((s) => {
+        if (!('testArg' in window)) return 'lost';
         try {
           return !!(0, eval)(`(${s})`)(window.testArg);
         } catch (e) {
           return false;
         }
-      }, src);
-      if (ok) return true;
+      }, src).catch(() => false); // the page between two loads
+      if (got === true) return true;
+      if (got === 'lost') await stash();
       if (Date.now() > deadline) return false;
       await sleep(50);
     }
@@ -159,7 +163,7 @@ async function firefox(build, executablePath) {
         goto: (url) => p.goto(url),
         reload: () => p.reload(),
         evaluate: (fn, arg) => p.evaluate(fn, arg),
-        press: (key) => p.keyboard.press(key),
+        press: (key) => p.keyboard.press(key === 'Space' ? ' ' : key),
         click: (selector) => p.click(selector),
         async touch(selector, ms) {
           const b = await (await p.$(selector)).boundingBox();

@@ -363,6 +363,119 @@ async function offline() {
   await page.close();
 }
 
+// A recorded game watched in the page: given by ?replay=, dropped on the page as a file, or
+// opened from the link "Copy link" made of a session; each waits for a first key to play with
+// its sound, and ends on the runner's frame for the same script. What is no key script is
+// refused with one line, and the page plays on; a link too long to send offers the file.
+async function replays() {
+  const script = 'wait Enter\nwait Enter\n+5 Right\n+5 Space\n+5 Left\n+10 Esc\n';
+  fs.writeFileSync(path.join(work, 'web', 'game-test.keys'), script);
+  const end = runner('replayed', script);
+  const notice = (page) => page.evaluate(() => {
+    const n = document.getElementById('notice');
+    return n.hidden ? '' : n.textContent;
+  });
+  const drop = (page, text, name) => page.evaluate(([t, n]) => {
+    const data = new DataTransfer();
+    data.items.add(new File([t], n));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: data, cancelable: true }));
+  }, [text, name]);
+  // Watched from its start: held for a key, then to its Esc.
+  async function watched(label, page, want) {
+    check(await page.waitFor(() => zantor.paused() && !document.getElementById('notice').hidden, null, 15000),
+      `${label}: the page waits for a key to start the recording (${await notice(page)})`);
+    await page.press('Shift');
+    const ended = await page.waitFor(() => zantor.ended, null, 15000);
+    const last = Buffer.from(await memory(page));
+    check(ended && last.equals(want), `${label}: the replay ends on the runner's frame for the same script`);
+    check(await page.evaluate(() => zantor.audio !== null && zantor.audioPath !== undefined),
+      `${label}: with its sound open from the key that started it`);
+  }
+
+  let page = await browser.open({ width: 1024, height: 768 });
+  await page.goto(`${origin}/zantor.html?replay=game-test.keys`);
+  await watched('?replay=', page, end);
+  check(await silent(page), `?replay=: ${await said(page)}`);
+  await page.close();
+
+  page = await browser.open({ width: 1024, height: 768 });
+  await page.goto(`${origin}/zantor.html?time=${seed}`);
+  check(await frameIs(page, frames.title, 15000), 'dropped: the title menu');
+  await drop(page, '\x89PNG\r\n\x1a\n not a script\n', 'picture.keys');
+  check(await page.waitFor(() => !document.getElementById('notice').hidden) &&
+    /not a key script/.test(await notice(page)), `a broken file: refused with one line (${await notice(page)})`);
+  await page.press('Enter');
+  check(await frameIs(page, frames.difficulty), 'a broken file: the page plays on');
+  await drop(page, script, 'game.keys');
+  await watched('dropped', page, end);
+  check(await silent(page), `dropped: ${await said(page)}`);
+  await page.close();
+
+  // A session recorded, its link made at its end, and the link opened in another browser.
+  page = await browser.open({ width: 1024, height: 768 });
+  await page.goto(`${origin}/zantor.html?record=1`);
+  await frameIs(page, frames.title, 15000);
+  for (const key of ['Enter', 'Enter', 'ArrowRight', 'Space', 'ArrowLeft', 'Escape']) {
+    await page.press(key);
+    await page.sleep(250);
+  }
+  await page.waitFor(() => zantor.ended);
+  const recorded = await page.evaluate(() => zantor.recording());
+  const session = Buffer.from(await memory(page));
+  await page.click('#share');
+  await page.waitFor(() => location.hash.startsWith('#game='));
+  const link = await page.evaluate(() => location.href);
+  check(link.includes('#game=') && !link.includes('record=1') && link.length < 2000,
+    `Copy link: the game is in the page's address, ${link.length} characters (${await notice(page)})`);
+  await page.close();
+  const file = path.join(work, 'linked.keys');
+  fs.writeFileSync(file, recorded);
+  const raw = path.join(work, 'linked.raw');
+  execFileSync(path.join(build, 'zantor-headless'), ['--dir', path.join(build, 'run'), '--keys', file,
+    '--screen-raw', raw]);
+  check(fs.readFileSync(raw).equals(session), "Copy link: the runner's replay of the session ends as the session did");
+  page = await browser.open({ width: 1024, height: 768 });
+  await page.goto(link);
+  await watched('#game=', page, session);
+  check(await silent(page), `#game=: ${await said(page)}`);
+  await page.close();
+
+  page = await browser.open({ width: 1024, height: 768 });
+  await page.goto(`${origin}/zantor.html?time=${seed}#game=q1w2e3r4t5`);
+  check(await frameIs(page, frames.title, 15000) && /no recorded game/.test(await notice(page)),
+    `a broken link: refused with one line (${await notice(page)})`);
+  await page.press('Enter');
+  check(await frameIs(page, frames.difficulty), 'a broken link: the page plays on');
+  await page.close();
+
+  // Where the player's keys take over: a script that ends in the game, then the player's Esc.
+  fs.writeFileSync(path.join(work, 'web', 'short-test.keys'), 'wait Enter\nwait Enter\n+5 Right\n');
+  page = await browser.open({ width: 1024, height: 768 });
+  await page.goto(`${origin}/zantor.html?replay=short-test.keys&record=1`);
+  await page.waitFor(() => zantor.paused(), null, 15000);
+  await page.press('Shift');
+  await page.waitFor(() => zantor.lastCopyTick > 30, null, 10000);
+  await page.press('Escape');
+  check(await page.waitFor(() => zantor.ended), "taken over: where the script ends the player's Esc ends the game");
+  // Too long a game for a link: it says so and offers the file.
+  await page.evaluate(() => {
+    // Keys at no pattern, as deflate finds none in them.
+    let s = 'time 946728000\n';
+    let r = 12345;
+    for (let i = 0; i < 40000; ++i) {
+      r = (r * 1103515245 + 12345) % 2147483648;
+      s += `+${1 + (r >> 8) % 99} ${'abcdefghijklmnopqrstuvwxyz'[(r >> 16) % 26]}\n`;
+    }
+    zantor.recording = () => s;
+    window.testDownloads.length = 0;
+  });
+  await page.click('#share');
+  await page.waitFor(() => window.testDownloads.length > 0);
+  check(/too long for a link/.test(await notice(page)) && (await page.downloads()).length === 1,
+    `too long: the page says so and offers the file (${await notice(page)})`);
+  await page.close();
+}
+
 try {
   console.log(`the page in ${engine} (${executable})`);
   await shapes();
@@ -370,6 +483,7 @@ try {
   await play();
   await volume();
   await wholeGame();
+  await replays();
   await offline();
 } finally {
   await browser.close();
