@@ -2,7 +2,9 @@
 // once: Chromium through playwright-core, Firefox through puppeteer-core over WebDriver BiDi,
 // and WebKitGTK's MiniBrowser through its WebDriver, plain W3C WebDriver over HTTP.
 //
-// launch(engine, build) gives { name, can, open({ width, height, ratio, touch }), close() };
+// launch(engine, build, executable) gives { name, can, pid (the browser's or its driver's
+// process, everything the browser runs beneath it), open({ width, height, ratio, touch }),
+// close() };
 // open gives a page: goto, reload, evaluate(fn, arg), waitFor(fn, arg, ms), press(key),
 // click(selector), touch(selector, ms), screenshot() (a PNG of the viewport, in device
 // pixels), said() (everything the page said, from the shim and from the driver), downloads(),
@@ -115,11 +117,17 @@ function common(page) {
 }
 
 async function chromium(build, executablePath) {
-  const browser = await modules(build)('playwright-core').chromium.launch({ executablePath,
-    headless: true });
+  const { chromium: engine } = modules(build)('playwright-core');
+  // Launched as a server, so that its process is known (bench/web_engines.mjs counts its CPU).
+  const server = await engine.launchServer({ executablePath, headless: true });
+  const browser = await engine.connect(server.wsEndpoint());
   return {
     can: { ratio: true, touch: true },
-    close: () => browser.close(),
+    pid: server.process().pid,
+    close: async () => {
+      await browser.close();
+      await server.close();
+    },
     async open({ width, height, ratio = 1, touch = false }) {
       const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio,
         isMobile: touch, hasTouch: touch });
@@ -153,6 +161,7 @@ async function firefox(build, executablePath) {
     extraPrefsFirefox: { 'media.autoplay.blocking_policy': 0 } });
   return {
     can: { ratio: true, touch: true },
+    pid: browser.process().pid,
     close: () => browser.close(),
     async open({ width, height, ratio = 1, touch = false }) {
       const context = await browser.createBrowserContext();
@@ -219,6 +228,7 @@ async function webkit(build, driverPath) {
   }
   return {
     can: { ratio: false, touch: false },
+    pid: driver.pid,
     close: async () => {
       driver.kill();
       await new Promise((resolve) => driver.once('exit', resolve));
