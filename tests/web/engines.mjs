@@ -71,7 +71,7 @@ export function pageCopy(build, dir) {
 }
 
 function modules(build) {
-  return createRequire(path.join(build, 'web-test', 'package.json'));
+  return createRequire(path.resolve(build, 'web-test', 'package.json'));
 }
 
 // Everything the page says on its console, its uncaught errors, and every request that failed
