@@ -14,7 +14,8 @@ SEED=946728391 # the untouched game lasts 64 seconds
 chromium=$(command -v chromium || true)
 [ -n "$chromium" ] || fail "needs chromium (bash scripts/deps.sh test)"
 bash "$here/../scripts/build_web.sh" "$BUILD" 4 >/dev/null
-if [ ! -d "$BUILD/web-test/node_modules/playwright-core" ]; then
+if ! cmp -s "$here/../tests/web/package.json" "$BUILD/web-test/package.json" ||
+  [ ! -d "$BUILD/web-test/node_modules/puppeteer-core" ]; then
   mkdir -p "$BUILD/web-test"
   cp "$here/../tests/web/package.json" "$here/../tests/web/.npmrc" "$BUILD/web-test/"
   (cd "$BUILD/web-test" && npm install --no-audit --no-fund >/dev/null)
@@ -54,3 +55,29 @@ printf '%-34s %12s\n' "page steps per second (18.21)" "$(page steps_per_second)"
 echo
 printf '%-34s %10s %%\n' "minimal page's CPU, of one core" "$(page minimal_cpu_percent)"
 printf '%-34s %12s\n' "page / minimal page (goal 0.8)" "$(page cpu_ratio)"
+
+# The page against the minimal page in each browser engine, as the page's tests drive them:
+# Chromium and Firefox headless, WebKitGTK's MiniBrowser on the X server above; each plays
+# into a PulseAudio null sink of its own (tests/support/pulse_lib.sh).
+source "$here/../tests/support/pulse_lib.sh"
+start_pulse || fail "$PULSE_WHY"
+echo
+echo "The page and the minimal page in each engine, $rounds rounds of $seconds s, alternating:"
+for engine in chromium firefox webkit; do
+  case $engine in
+    chromium) executable=$chromium ;;
+    firefox) executable=$(command -v firefox-esr || true) ;;
+    webkit) executable=$(command -v WebKitWebDriver || true) ;;
+  esac
+  if [ -z "$executable" ]; then
+    printf '%-10s not installed (bash scripts/deps.sh test)\n' "$engine"
+    continue
+  fi
+  mkdir -p "$WORK/home-$engine"
+  HOME=$WORK/home-$engine node "$here/web_engines.mjs" "$BUILD" "$engine" "$executable" "$seconds" \
+    "$SEED" "$rounds" >"$WORK/$engine.txt"
+  ratio=$(sed -n 's/^cpu_ratio //p' "$WORK/$engine.txt")
+  printf '%-10s page %6s %%, minimal page %6s %%, page / minimal page %s (goal 0.8)\n' "$engine" \
+    "$(sed -n 's/^cpu_percent //p' "$WORK/$engine.txt")" \
+    "$(sed -n 's/^minimal_cpu_percent //p' "$WORK/$engine.txt")" "$ratio"
+done

@@ -16,8 +16,9 @@ deb_packages=(dpkg-dev binutils)
 # icoutils to make the programs' icon and read their resources back.
 windows_packages=(g++-mingw-w64-x86-64 dpkg-dev xz-utils python3 wine wine64 icoutils)
 
-# The page: Emscripten builds it, Chromium plays it in the tests, node and npm drive Chromium.
-test_packages+=(emscripten chromium)
+# The page: Emscripten builds it; the tests play it in Chromium, Firefox ESR and WebKitGTK's
+# MiniBrowser (through its WebDriver), driven from node; npm brings the drivers.
+test_packages+=(emscripten chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0)
 
 wanted=("${build_packages[@]}")
 case "${1:-build}" in

@@ -19,9 +19,14 @@ bool replay_open(const std::string& path, std::string& error,
                  std::optional<std::int64_t>& seconds) {
     std::string text;
     if (!read_script_file(path, text, error)) return false;
+    return replay_open_text(text, path, error, seconds);
+}
+
+bool replay_open_text(const std::string& text, const std::string& name, std::string& error,
+                      std::optional<std::int64_t>& seconds) {
     std::vector<script_line> lines;
     if (!parse_script(text, lines, error, &seconds)) {
-        error = path + ": " + error;
+        error = name + ": " + error;
         return false;
     }
     script_begin(player, lines, 0);

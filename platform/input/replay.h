@@ -12,6 +12,10 @@
 // Reads the script; false with `error` saying why. Its `time S` line, if any, in `seconds`.
 bool replay_open(const std::string& path, std::string& error, std::optional<std::int64_t>& seconds);
 
+// The same for a script's text, named `name` in what `error` says.
+bool replay_open_text(const std::string& text, const std::string& name, std::string& error,
+                      std::optional<std::int64_t>& seconds);
+
 // The script still has lines: the clock is the replay's and the player's keys are not taken.
 bool replay_active();
 

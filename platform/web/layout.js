@@ -31,7 +31,10 @@
     bar.style.width = 'max-content';
     bar.style.maxWidth = `${maxWidth}px`;
     const r = bar.getBoundingClientRect();
-    return { w: Math.ceil(r.width), h: Math.ceil(r.height) };
+    // A button wider than the room would stick out of the bar: the bar is as wide as it.
+    let w = r.width;
+    for (const e of bar.children) w = Math.max(w, e.getBoundingClientRect().width);
+    return { w: Math.ceil(w), h: Math.ceil(r.height) };
   }
 
   function layout() {
@@ -44,7 +47,7 @@
     const H = document.documentElement.clientHeight;
     const touch = document.body.classList.contains('touch');
     const key = `${W}x${H}@${devicePixelRatio}:${touch}:${!!document.fullscreenElement}:${bar.textContent.length}:` +
-      `${document.getElementById('ended').hidden}`;
+      `${Array.from(bar.children).map((e) => e.hidden).join()}`;
     if (key === placed) return;
     placed = key;
     if (touch) {
@@ -79,11 +82,13 @@
     }
     // A desk: the picture centred in its bars, the bar in the right or the bottom bar where it
     // fits, else below a picture made that much smaller.
-    let b = barSize(bar, W - 2 * margin);
     const p = fit(W, H);
+    // Beside the picture the bar's buttons may stand one above another.
+    let b = barSize(bar, Math.max(1, (W - p.w) / 2 - 2 * margin));
+    if (b.w > (W - p.w) / 2 - 2 * margin) b = barSize(bar, W - 2 * margin);
     if (b.w === 0 || b.h === 0) {
       place(canvas, 0, 0, W, H);
-    } else if ((W - p.w) / 2 >= b.w + 2 * margin) {
+    } else if ((W - p.w) / 2 >= b.w + 2 * margin && H >= b.h + 2 * margin) {
       place(canvas, 0, 0, W, H);
       place(bar, W - margin - b.w, H - margin - b.h);
     } else if ((H - p.h) / 2 >= b.h + 2 * margin) {

@@ -16,6 +16,7 @@ var zantor = (function () {
   };
   let wake = null;
   let userPaused = false;
+  let held = false; // a replay waiting for the player's first gesture (replay.js)
   let hidden = document.visibilityState === 'hidden';
   const startMs = performance.now();
   z.startMs = startMs; // the machine clock's zero, for the step log
@@ -25,7 +26,7 @@ var zantor = (function () {
   let canvas = null;
   let context = null;
 
-  z.paused = () => userPaused || hidden;
+  z.paused = () => userPaused || hidden || held;
   z.elapsed = () => (z.paused() ? pausedAt : performance.now()) - startMs - pausedTotal;
 
   let wakeTimer = 0;
@@ -50,10 +51,11 @@ var zantor = (function () {
 
   // ---- Pause -------------------------------------------------------------------------------
 
-  function setPaused(user, tabHidden) {
+  function setPaused(user, tabHidden, hold = held) {
     const was = z.paused();
     userPaused = user;
     hidden = tabHidden;
+    held = hold;
     const now = z.paused();
     if (now === was) return;
     if (now) pausedAt = performance.now();
@@ -81,6 +83,14 @@ var zantor = (function () {
     wakeGame();
   };
   z.notice = () => (document.fullscreenElement ? notice : '');
+  // A replay starts its clock at nought, held (as paused) until `hold` is taken away.
+  z.restartClock = (hold) => {
+    const now = performance.now();
+    pausedTotal = now - startMs;
+    if (z.paused()) pausedAt = now;
+    setPaused(userPaused, hidden, hold);
+  };
+  z.hold = (on) => setPaused(userPaused, hidden, on);
   z.togglePause = () => {
     if (!z.ended) setPaused(!userPaused, hidden);
   };
@@ -361,12 +371,19 @@ var zantor = (function () {
     }
     return files;
   };
-  z.saveOutputs = () => {
+  // The session recorder's key script so far (?record=1), or null.
+  z.recordWanted = () => z.wanted('record');
+  z.recording = () => {
+    const file = z.outputs().find((f) => f.suffix === '.keys');
+    return file ? file.text : null;
+  };
+  // Offers the instruments' files for download, or only those `only` keeps.
+  z.saveOutputs = (only = () => true) => {
     const d = new Date();
     const stamp = `zantor-${d.getFullYear()}-${twoDigits(d.getMonth() + 1)}-` +
       `${twoDigits(d.getDate())}-${twoDigits(d.getHours())}-${twoDigits(d.getMinutes())}-` +
       `${twoDigits(d.getSeconds())}`;
-    for (const file of z.outputs()) {
+    for (const file of z.outputs().filter(only)) {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(new Blob([file.text], { type: 'text/plain' }));
       link.download = stamp + file.suffix;
@@ -374,6 +391,7 @@ var zantor = (function () {
       setTimeout(() => URL.revokeObjectURL(link.href), 10000);
     }
   };
+  z.saveRecording = () => z.saveOutputs((f) => f.suffix === '.keys');
 
   z.fixedTime = () => {
     const t = new URLSearchParams(location.search).get('time');

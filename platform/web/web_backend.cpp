@@ -9,12 +9,15 @@
 // Settings read from the page's address (the game has none), each explained once in the
 // README: ?time=S (the clock at start, as the runner's --time S) and ?NAME=1 for each
 // instrument of the table (instruments/instruments.h), whose file the page offers for download.
+// A key script the page is given (replay.js: a file, ?replay=URL or #game=) is played as the
+// window's --replay plays one.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +25,11 @@
 #include "input/key_hold.h"
 #include "input/pad_keys.h"
 #include "input/pc_keys.h"
+#include "input/replay.h"
+#include "input/script.h"
 #include "instruments/instruments.h"
 #include "pc/backend.h"
+#include "pc/keyboard.h"
 #include "pc/observer.h"
 #include "pc/tick_clock.h"
 #include "platform.h"
@@ -90,6 +96,12 @@ EM_JS(int, web_instrument_wanted, (const char* name), {
 });
 // performance.now() at the machine clock's zero, in milliseconds.
 EM_JS(double, web_start_ms, (), { return zantor.startMs; });
+// The key script to replay, once the page has it: its length in bytes, or -1 for none; then
+// its bytes into `at`.
+EM_ASYNC_JS(int, web_replay_wait, (), { return await zantor.replayLoaded(); });
+EM_JS(void, web_replay_copy, (char* at), { zantor.replayCopy(at); });
+EM_JS(void, web_replay_started, (int ok, const char* error),
+      { zantor.replayStarted(!!ok, error); });
 EM_JS(double, web_local_day_ms, (), {
     const d = new Date();
     return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 +
@@ -132,6 +144,10 @@ struct page_output {
 };
 std::vector<page_output> outputs;
 std::string output_text;  // the last file read for the page
+
+// A key script from the page: written here by the page, then parsed.
+std::string script_text;
+std::string script_error;
 
 bool pad_present = false;
 int pad_buttons = 0;
@@ -256,8 +272,9 @@ void push_key(std::uint8_t ascii, std::uint8_t scan) {
 void take_keys() {
     char name[16];
     pc_key key;
+    // A replay's keys are the script's until it has no more: the player's go nowhere.
     while (web_take_key(name, sizeof name))
-        if (pc_key_named(name, key)) push_key(key.ascii, key.scan);
+        if (!replay_active() && pc_key_named(name, key)) push_key(key.ascii, key.scan);
 }
 
 // Tells the shared controller code what changed on the first gamepad since the last look.
@@ -365,6 +382,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_output_text(int i) {
     return output_text.c_str();
 }
 
+// Room for a key script of `size` bytes, which the page writes there.
+extern "C" EMSCRIPTEN_KEEPALIVE char* web_script_buffer(int size) {
+    script_text.assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    return script_text.data();
+}
+
+// Whether the script written is one: null, or why not (the line at fault).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_script_check() {
+    std::vector<script_line> lines;
+    if (parse_script(script_text, lines, script_error)) return nullptr;
+    return script_error.c_str();
+}
+
 // For the page's screenshots and tests: the default palette as the canvas shows it, 256
 // RGBA words.
 extern "C" EMSCRIPTEN_KEEPALIVE const std::uint32_t* web_palette() {
@@ -377,6 +407,15 @@ void platform_start(int, char**) {
     // A controller's keys take the keyboard's way, so a recording has them too.
     pad_set_key_sink(push_key);
     double fixed = web_fixed_time();
+    // A replay counts the clock where the runner does for the same script.
+    if (const int size = web_replay_wait(); size >= 0) {
+        script_text.assign(static_cast<std::size_t>(size), '\0');
+        web_replay_copy(script_text.data());
+        std::optional<std::int64_t> seconds;
+        const bool ok = replay_open_text(script_text, "the recording", script_error, seconds);
+        if (ok) fixed = static_cast<double>(seconds.value_or(script_default_start_seconds));
+        web_replay_started(ok ? 1 : 0, script_error.c_str());
+    }
     const instrument_context context{elapsed_ns, static_cast<std::uint64_t>(web_start_ms() * 1e6),
                                      fixed >= 0 ? static_cast<std::int64_t>(fixed)
                                                 : static_cast<std::int64_t>(web_wall_seconds())};
@@ -412,11 +451,12 @@ void platform_start(int, char**) {
 }
 
 std::uint64_t backend_clock_ticks() {
-    return ticks_at(elapsed_ns());
+    return replay_active() ? replay_ticks() : ticks_at(elapsed_ns());
 }
 
 void backend_poll() {
     hold_while_paused();
+    replay_poll(keyboard_push);
     const std::uint64_t now = backend_clock_ticks();
     observe_clock_read(now);
     key_hold_poll(now);
@@ -429,7 +469,17 @@ void backend_wait(std::uint64_t tick, bool for_key) {
     static bool told_for_key = false;
     if (for_key != told_for_key) web_waiting_for_key(for_key ? 1 : 0);
     told_for_key = for_key;
-    const std::uint64_t deadline = ns_of_tick(tick);
+    std::uint64_t deadline = ns_of_tick(tick);
+    if (replay_active()) {
+        // The script's clock moves tick by tick, each reached only once the page's has.
+        if (replay_wait(tick, for_key, keyboard_push, deadline)) return;
+        if (elapsed_ns() < deadline && !web_paused()) {
+            web_feed_sound();
+            web_sleep(static_cast<double>(deadline) / 1e6);
+        }
+        replay_reached(elapsed_ns(), keyboard_push);
+        return;
+    }
     if (elapsed_ns() >= deadline || web_keys_waiting() || web_paused()) return;
     double until = static_cast<double>(deadline) / 1e6;
     if (pad_present) {

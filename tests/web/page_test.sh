@@ -11,7 +11,7 @@ if [ -z "$chromium" ]; then
   exit 77
 fi
 bash "$src/scripts/build_web.sh" "$build" 4 >/dev/null
-if [ ! -d "$build/web-test/node_modules/playwright-core" ]; then
+if ! cmp -s "$src/tests/web/package.json" "$build/web-test/package.json" || [ ! -d "$build/web-test/node_modules/playwright-core" ]; then
   mkdir -p "$build/web-test"
   cp "$src/tests/web/package.json" "$src/tests/web/.npmrc" "$build/web-test/"
   (cd "$build/web-test" && npm install --no-audit --no-fund >/dev/null)

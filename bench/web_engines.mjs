@@ -1,0 +1,90 @@
+// The page against the minimal page (web_minimal.html) in one browser engine: the CPU share of
+// all the browser's processes while a game plays on EASY, beside the minimal page with its tone
+// sounding, ROUNDS of each, alternating, each in a fresh browser driven as the page's tests
+// drive it (tests/web/engines.mjs). Prints each round on stderr and "NAME VALUE" lines.
+// node web_engines.mjs BUILD ENGINE EXECUTABLE SECONDS SEED ROUNDS
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { launch } from '../tests/web/engines.mjs';
+import { serve } from '../tests/web/page_lib.mjs';
+
+const [build, engine, executable, seconds, seed, rounds] = process.argv.slice(2);
+// The page's folder and the minimal page beside it, served as a static server does.
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zantor-bench-'));
+for (const name of fs.readdirSync(path.join(build, 'web')))
+  fs.copyFileSync(path.join(build, 'web', name), path.join(dir, name));
+fs.copyFileSync(new URL('web_minimal.html', import.meta.url), path.join(dir, 'web_minimal.html'));
+const server = await serve(dir);
+
+// User + system clock ticks of a process and everything under it.
+function treeTicks(pid) {
+  const children = new Map();
+  const ticks = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const parent = Number(fields[1]);
+    ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+    if (!children.has(parent)) children.set(parent, []);
+    children.get(parent).push(Number(entry));
+  }
+  let sum = 0;
+  const todo = [pid];
+  while (todo.length) {
+    const p = todo.pop();
+    sum += ticks.get(p) || 0;
+    todo.push(...(children.get(p) || []));
+  }
+  return sum;
+}
+
+const hz = 100; // USER_HZ on Linux
+async function measure(game) {
+  const browser = await launch(engine, build, executable);
+  const page = await browser.open({ width: 960, height: 720 });
+  if (game) {
+    await page.goto(`${server.origin}/zantor.html?time=${seed}`);
+    await page.waitFor(() => window.zantor && zantor.firstFrameMs >= 0, null, 15000);
+  } else {
+    await page.goto(`${server.origin}/web_minimal.html`);
+  }
+  await page.press('Enter');
+  await page.press('Enter');
+  await page.sleep(1000);
+  const count = game ? () => zantor.copies : () => window.steps;
+  const c0 = treeTicks(browser.pid);
+  const t0 = performance.now();
+  const s0 = await page.evaluate(count);
+  await page.sleep(Number(seconds) * 1000);
+  const c1 = treeTicks(browser.pid);
+  const t1 = performance.now();
+  const s1 = await page.evaluate(count);
+  await page.close();
+  await browser.close();
+  const wall = (t1 - t0) / 1000;
+  return [(100 * (c1 - c0)) / hz / wall, (s1 - s0) / wall];
+}
+
+const game = [];
+const plain = [];
+for (let r = 0; r < Number(rounds); ++r) {
+  const [g, gs] = await measure(true);
+  const [m, ms] = await measure(false);
+  game.push(g);
+  plain.push(m);
+  console.error(`${engine} round ${r + 1}: page ${g.toFixed(2)} % (${gs.toFixed(2)} steps/s), ` +
+    `minimal page ${m.toFixed(2)} % (${ms.toFixed(2)} steps/s), ratio ${(g / m).toFixed(2)}`);
+}
+await server.stop();
+fs.rmSync(dir, { recursive: true });
+const mean = (a) => a.reduce((x, y) => x + y, 0) / a.length;
+console.log(`cpu_percent ${mean(game).toFixed(2)}`);
+console.log(`minimal_cpu_percent ${mean(plain).toFixed(2)}`);
+console.log(`cpu_ratio ${(mean(game) / mean(plain)).toFixed(2)}`);
