@@ -27,6 +27,7 @@
 #include "input/pc_keys.h"
 #include "input/replay.h"
 #include "input/script.h"
+#include "input/script_play.h"
 #include "instruments/instruments.h"
 #include "pc/backend.h"
 #include "pc/keyboard.h"
