@@ -43,24 +43,10 @@ bool fail(std::string& error, const char* why) {
     return false;
 }
 
-// A name beside `path` that nothing has, created new, so that only a file of this run's is
-// ever written to or removed.
-std::FILE* create_temporary(const std::string& path, std::string& temporary) {
-    for (int n = 0; n < 100; ++n) {
-        temporary = path + "." + std::to_string(getpid()) + "-" + std::to_string(n) + ".part";
-        std::FILE* f = file_create_new(temporary.c_str());
-        if (f) hold_name(temporary);
-        if (f || errno != EEXIST) return f;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 // O_EXCL refuses any name that is there, a dangling link included, and with O_NOFOLLOW the last
 // name is never followed.
-std::FILE* file_create_new(const char* path) {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+std::FILE* create_new(const char* path, int mode) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) return nullptr;
     std::FILE* f = fdopen(fd, "wb");
     if (!f) {
@@ -72,7 +58,33 @@ std::FILE* file_create_new(const char* path) {
     return f;
 }
 
-bool file_out_open(const char* path, file_out& out, std::string& error) {
+// A name beside `path` that nothing has, created new, so that only a file of this run's is
+// ever written to or removed. With a `mode`, it is made with no more than that (never readable
+// by others while written), then given exactly that, which the umask may have narrowed.
+std::FILE* create_temporary(const std::string& path, std::string& temporary, int mode) {
+    for (int n = 0; n < 100; ++n) {
+        temporary = path + "." + std::to_string(getpid()) + "-" + std::to_string(n) + ".part";
+        std::FILE* f = create_new(temporary.c_str(), mode < 0 ? 0666 : mode);
+        if (f && mode >= 0 && fchmod(fileno(f), static_cast<mode_t>(mode)) != 0) {
+            const int why = errno;
+            std::fclose(f);
+            unlink(temporary.c_str());
+            errno = why;
+            return nullptr;
+        }
+        if (f) hold_name(temporary);
+        if (f || errno != EEXIST) return f;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::FILE* file_create_new(const char* path) {
+    return create_new(path, 0666);
+}
+
+bool file_out_open(const char* path, file_out& out, std::string& error, int mode) {
     out = file_out{nullptr, path, {}};
     struct stat st;
     if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -83,13 +95,15 @@ bool file_out_open(const char* path, file_out& out, std::string& error) {
     }
     if (stat(out.path.c_str(), &st) != 0) {
         if (errno != ENOENT) return fail(error, std::strerror(errno));
-        out.f = create_temporary(out.path, out.temporary);
+        out.f = create_temporary(out.path, out.temporary, mode);
     } else if (S_ISDIR(st.st_mode)) {
         return fail(error, "a directory");
     } else if (S_ISREG(st.st_mode)) {
-        // A file that could not be opened for writing is not replaced either.
+        // A file that could not be opened for writing is not replaced either, nor one without
+        // a write bit, which root's access() would allow: read-only is the owner's choice.
         if (access(out.path.c_str(), W_OK) != 0) return fail(error, std::strerror(errno));
-        out.f = create_temporary(out.path, out.temporary);
+        if (!(st.st_mode & 0222)) return fail(error, std::strerror(EACCES));
+        out.f = create_temporary(out.path, out.temporary, mode);
     } else {
         // Neither created nor emptied; non-blocking, so a FIFO nobody reads says so (ENXIO).
         const int fd = open(out.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

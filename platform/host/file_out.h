@@ -21,8 +21,12 @@ struct file_out {
 };
 
 // Opens `out` for `path`; false, with nothing made and the reason in `error`, when it cannot.
-// A FIFO without a reader is refused rather than waited for.
-bool file_out_open(const char* path, file_out& out, std::string& error);
+// A FIFO without a reader is refused rather than waited for; so is a file that cannot be written
+// (read-only), which is left as it is. A file made gets `mode` exactly, whatever the umask (POSIX
+// hosts; 0600 for a file that is the user's alone), or with the default 0666 less the umask.
+constexpr int file_out_default_mode = -1;
+bool file_out_open(const char* path, file_out& out, std::string& error,
+                   int mode = file_out_default_mode);
 
 // Closes `out.f`; where `ok` and every write and the close succeeded, puts the temporary in
 // place under its name. Otherwise removes the temporary, never `path` itself, and says why.

@@ -8,10 +8,12 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "host/file_out.h"
 #include "host/settings.h"
 
 namespace {
@@ -50,20 +52,25 @@ bool link_target(const std::string& path, std::string& target) {
     return false;
 }
 
-// Whether `name` is one of mkstemp's temporaries for `file`: its name, a dot and six letters
-// or digits. Six small letters make a word ("backup"), a name a player would give a copy;
-// mkstemp gives one so rarely that such a leftover may as well stay.
+bool all_digits(const std::string& text, std::size_t from, std::size_t to) {
+    if (from >= to) return false;
+    for (std::size_t i = from; i < to; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+// Whether `name` is one of the temporaries a save of `file` writes (host/file_out.h): its
+// name, a dot, a process number, a dash, a count and ".part". Nothing a player would call a
+// copy ("zantor.conf.backup") has that shape.
 bool is_temporary_of(const std::string& name, const std::string& file) {
-    if (name.size() != file.size() + 7 || name.compare(0, file.size(), file) != 0 ||
-        name[file.size()] != '.')
+    const std::string part = ".part";
+    if (name.size() < file.size() + 1 + part.size() || name.compare(0, file.size(), file) != 0 ||
+        name[file.size()] != '.' || name.compare(name.size() - part.size(), part.size(), part) != 0)
         return false;
-    bool word = true;
-    for (std::size_t i = file.size() + 1; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (!std::isalnum(c)) return false;
-        if (!std::islower(c)) word = false;
-    }
-    return !word;
+    const std::size_t from = file.size() + 1;
+    const std::size_t to = name.size() - part.size();
+    const std::size_t dash = name.find('-', from);
+    return dash < to && all_digits(name, from, dash) && all_digits(name, dash + 1, to);
 }
 
 // Removes the temporaries that saves killed before they could rename them: only files of
@@ -83,23 +90,6 @@ void remove_stale_temporaries(const std::string& file) {
             unlink(name.c_str());
     }
     closedir(dir);
-}
-
-// Writes all of `text`; a short write goes on, so a failure is the system's own reason for
-// the bytes it refused (EFBIG past the file-size limit, ENOSPC on a full disk).
-bool write_all(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -172,22 +162,15 @@ bool settings_store(const std::string& path, const std::string& text, std::strin
         }
     }
     remove_stale_temporaries(target);
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    // The user's alone, whatever the umask: the folder is the user's alone too.
-    fchmod(fd, 0600);
+    // The user's alone, whatever the umask: the folder is the user's alone too. The target,
+    // links already followed, so a link to a file not made yet is written where it points.
     // No fsync: it can hold the game for as long as the disk takes to flush everything else,
     // and a rename over the old file already leaves the old settings or the new ones.
-    int why = write_all(fd, text) ? 0 : errno;
-    if (close(fd) != 0 && why == 0) why = errno;
-    if (why == 0 && rename(temporary.c_str(), target.c_str()) != 0) why = errno;
-    if (why != 0) {
-        error = "cannot write " + path + ": " + std::strerror(why);
-        unlink(temporary.c_str());
+    file_out out;
+    std::string why;
+    if (!file_out_open(target.c_str(), out, why, 0600) ||
+        !file_out_close(out, std::fwrite(text.data(), 1, text.size(), out.f) == text.size(), why)) {
+        error = "cannot write " + path + ": " + why;
         return false;
     }
     return true;

@@ -12,11 +12,19 @@ std::FILE* file_create_new(const char* path) {
     return create_new_file(wide_text(path));
 }
 
-bool file_out_open(const char* path, file_out& out, std::string& error) {
+// The mode is a POSIX host's: a file made here takes its folder's access, as every file the
+// user makes in their profile does.
+bool file_out_open(const char* path, file_out& out, std::string& error, int) {
     out = file_out{nullptr, path, {}};
     const DWORD attributes = GetFileAttributesW(wide_text(out.path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         error = "a directory";
+        return false;
+    }
+    // A read-only file is refused before anything is written, as on a POSIX host: the move
+    // over it would fail only once the whole file had been written beside it.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        error = std::strerror(EACCES);
         return false;
     }
     for (int n = 0; n < 100 && !out.f; ++n) {

@@ -3,6 +3,7 @@
 #include "host/file_out.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,6 +84,66 @@ TEST_F(file_out_dir, a_whole_file_replaces_the_old_one_and_a_failed_one_leaves_i
     // A folder is not replaced.
     EXPECT_FALSE(file_out_write(dir.c_str(), "new", 3, error));
     EXPECT_EQ(error, "a directory");
+}
+
+// A file made with a mode has exactly that mode whatever the umask, and none wider while it is
+// written; without one it is 0666 less the umask, as any program's file.
+TEST_F(file_out_dir, a_file_gets_its_mode_exactly_or_the_umasks) {
+    const struct {
+        int mode;
+        mode_t mask;
+        mode_t made;
+    } cases[] = {
+        {0600, 0, 0600},
+        {0600, 022, 0600},
+        {0600, 0277, 0600},
+        {0640, 077, 0640},
+        {file_out_default_mode, 022, 0644},
+        {file_out_default_mode, 077, 0600},
+    };
+    for (const auto& c : cases) {
+        for (const bool there : {false, true}) {
+            fs::remove(dir / "f");
+            if (there) std::ofstream(dir / "f") << "old";
+            const mode_t before = umask(c.mask);
+            file_out out;
+            std::string error;
+            const bool opened = file_out_open((dir / "f").c_str(), out, error, c.mode);
+            umask(before);
+            ASSERT_TRUE(opened) << error;
+            struct stat st;
+            ASSERT_EQ(fstat(fileno(out.f), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777 & ~c.made, 0u) << c.mode << " umask " << c.mask;
+            std::fputs("new", out.f);
+            ASSERT_TRUE(file_out_close(out, true, error)) << error;
+            ASSERT_EQ(stat((dir / "f").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.made) << c.mode << " umask " << c.mask;
+            EXPECT_EQ(read_text(dir / "f"), "new");
+        }
+    }
+}
+
+// A read-only file is left as it is, whoever runs the program, and nothing is made beside it.
+TEST_F(file_out_dir, a_read_only_file_is_refused_before_anything_is_written) {
+    std::ofstream(dir / "kept") << "mine";
+    fs::create_symlink(dir / "kept", dir / "link");
+    for (const mode_t mode : {0444, 0400, 0}) {
+        chmod((dir / "kept").c_str(), mode);
+        for (const char* name : {"kept", "link"}) {
+            file_out out;
+            std::string error;
+            EXPECT_FALSE(file_out_open((dir / name).c_str(), out, error)) << name << " " << mode;
+            EXPECT_EQ(error, "Permission denied") << name << " " << mode;
+            EXPECT_EQ(out.f, nullptr);
+            EXPECT_FALSE(file_out_write((dir / name).c_str(), "new", 3, error));
+            EXPECT_EQ(entries(dir), 2u) << name << " " << mode;
+        }
+        struct stat st;
+        ASSERT_EQ(stat((dir / "kept").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+    chmod((dir / "kept").c_str(), 0600);
+    EXPECT_EQ(read_text(dir / "kept"), "mine");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "headless_run.h"
+#include "host/file_out.h"
 
 namespace {
 
@@ -373,11 +374,19 @@ TEST_F(settings_file, a_save_removes_stale_temporaries_of_its_own) {
         std::time_t age;
         bool removed;
     } cases[] = {
-        {"zantor.conf.a1B2c3", 2 * 86400, true},  {"zantor.conf.XXXXXX", 86400 + 60, true},
-        {"zantor.conf.d4E5f6", 3600, false},       // a save of another game, still going
-        {"zantor.conf.backup", 2 * 86400, false},  // a word: the player's copy
-        {"zantor.conf.before", 2 * 86400, false}, {"zantor.conf.a1B2c3d", 2 * 86400, false},
-        {"zantor.conf.a1-2c3", 2 * 86400, false}, {"other.conf.a1B2c3", 2 * 86400, false},
+        {"zantor.conf.4242-0.part", 2 * 86400, true},
+        {"zantor.conf.1-17.part", 86400 + 60, true},
+        {"zantor.conf.4243-0.part", 3600, false},  // a save of another game, still going
+        {"zantor.conf.backup", 2 * 86400, false},  // the player's own copies
+        {"zantor.conf.backup.part", 2 * 86400, false},
+        {"zantor.conf.old-1.part", 2 * 86400, false},
+        {"zantor.conf.4242-0.part.keep", 2 * 86400, false},
+        {"zantor.conf.4242.part", 2 * 86400, false},
+        {"zantor.conf.-0.part", 2 * 86400, false},
+        {"zantor.conf.4242-.part", 2 * 86400, false},
+        {"zantor.conf.4242-0-1.part", 2 * 86400, false},
+        {"zantor.conf.a1B2c3", 2 * 86400, false},  // no name a save makes
+        {"other.conf.4242-0.part", 2 * 86400, false},
     };
     for (const auto& c : cases) {
         const std::string name = dir + "/zantor/" + c.name;
@@ -385,10 +394,19 @@ TEST_F(settings_file, a_save_removes_stale_temporaries_of_its_own) {
         const utimbuf times{now - c.age, now - c.age};
         ASSERT_EQ(utime(name.c_str(), &times), 0);
     }
+    // The name a save of this run writes under, as one killed would have left it.
     std::string error;
+    file_out out;
+    ASSERT_TRUE(file_out_open(path.c_str(), out, error)) << error;
+    const std::string killed = out.temporary;
+    file_out_close(out, false, error);
+    std::ofstream(killed) << "x";
+    const utimbuf old{now - 2 * 86400, now - 2 * 86400};
+    ASSERT_EQ(utime(killed.c_str(), &old), 0);
     ASSERT_TRUE(settings_write(path, window_settings{}, error)) << error;
     for (const auto& c : cases)
         EXPECT_EQ(std::filesystem::exists(dir + "/zantor/" + c.name), !c.removed) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(killed)) << killed;
 }
 
 }  // namespace
