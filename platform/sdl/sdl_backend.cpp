@@ -45,6 +45,7 @@
 #include "sdl/sdl_settings.h"
 #include "sdl/sdl_video.h"
 #include "sdl/sdl_x11.h"
+#include "sdl/sdl_x11_display.h"
 #ifdef _WIN32
 #include "win32/win_clock.h"
 #endif
@@ -128,9 +129,10 @@ void backend_poll() {
 
 namespace {
 
-// Sleeps until the machine's clock reaches `deadline` or an event comes.
-void wait_until(std::uint64_t deadline) {
-    if (spin) return;
+// Sleeps until the machine's clock reaches `deadline` or an event comes; says what it found
+// of the display.
+display_news wait_until(std::uint64_t deadline) {
+    if (spin) return display_news::unknown;
     // Until that tick the speaker does what it does now (the program runs only at ticks, or for
     // a key, which the sound may then hear up to a tick late).
     sdl_audio_settled(deadline);
@@ -138,7 +140,16 @@ void wait_until(std::uint64_t deadline) {
     const std::uint64_t repeat = sdl_pad_repeat(sdl_clock_ns());
     if (repeat < deadline) deadline = repeat;
     std::uint64_t now = sdl_clock_ns();
-    if (now >= deadline) return;
+    if (now >= deadline) return display_news::unknown;
+    // On X11 the whole wait is slept on the display's connection, to the nanosecond.
+    if (sdl_x11_display_active()) {
+        while (now < deadline) {
+            if (sdl_x11_display_wait(deadline - now)) return display_news::said;
+            if (sdl_signal_seen()) return display_news::unknown;
+            now = sdl_clock_ns();
+        }
+        return display_news::quiet;
+    }
     const std::uint64_t remaining_ms = (deadline - now) / 1000000;
     // With a controller present SDL's wait polls every millisecond, which costs more than the
     // rest of the program: the wait is then slept whole, and events are taken at the tick.
@@ -147,11 +158,11 @@ void wait_until(std::uint64_t deadline) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(remaining_ms - 1)) == 1) {
             sdl_handle_event(e);
-            return;
+            return display_news::unknown;
         }
-        if (sdl_signal_seen()) return;
+        if (sdl_signal_seen()) return display_news::unknown;
         now = sdl_clock_ns();
-        if (now >= deadline) return;
+        if (now >= deadline) return display_news::unknown;
     }
     // The last stretch to the tick is slept precisely.
 #ifdef _WIN32
@@ -163,21 +174,27 @@ void wait_until(std::uint64_t deadline) {
     until.tv_sec += static_cast<time_t>(abs_ns / 1000000000ull);
     until.tv_nsec = static_cast<long>(abs_ns % 1000000000ull);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-        if (sdl_signal_seen()) return;
+        if (sdl_signal_seen()) return display_news::unknown;
     }
 #endif
+    return display_news::unknown;
 }
 
 }  // namespace
 
 void backend_wait(std::uint64_t tick, bool for_key) {
+    // The program has done what it had to: its picture goes out before it sleeps.
+    sdl_video_refresh();
     if (!replay_active()) {
-        wait_until(ns_of_tick(tick));
+        sdl_events_woke(wait_until(ns_of_tick(tick)));
         return;
     }
     std::uint64_t deadline = 0;
-    if (replay_wait(tick, for_key, keyboard_push, deadline)) return;
-    wait_until(deadline);
+    if (replay_wait(tick, for_key, keyboard_push, deadline)) {
+        sdl_events_woke(display_news::unknown);
+        return;
+    }
+    sdl_events_woke(wait_until(deadline));
     replay_reached(sdl_clock_ns(), keyboard_push);
 }
 

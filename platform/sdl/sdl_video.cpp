@@ -2,7 +2,9 @@
 // on the CPU straight into the window's own pixels. Only the parts of the frame memory that
 // changed since the last look are redrawn and sent to the display: a game step changes a few
 // enemies' worth of pixels, so the window costs next to nothing, also on displays without a
-// GPU (a software renderer would redraw the whole window each time).
+// GPU (a software renderer would redraw the whole window each time). On X11 the pixels are
+// shared memory of our own (sdl_x11_display.h), put without SDL's round trip after each put;
+// elsewhere, and where the display shares no memory, they are SDL's window surface.
 #include "sdl/sdl_video.h"
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "platform.h"
 #include "sdl/sdl_settings.h"
 #include "sdl/sdl_x11.h"
+#include "sdl/sdl_x11_display.h"
 #include "video/pixels.h"
 #include "video/scaler.h"
 #ifdef _WIN32
@@ -29,7 +32,9 @@ constexpr int screen_h = frame_h;
 constexpr int screen_bytes = screen_w * screen_h;
 
 SDL_Window* window = nullptr;
-SDL_Surface* surface = nullptr;  // the window's pixels, fetched again after a change of size
+bool x11_pixels = false;         // the window's pixels are an X11 shared image of ours
+x11_image image{};               // that image, made again after a change of size
+SDL_Surface* surface = nullptr;  // else SDL's window pixels, fetched again after a change of size
 SDL_Surface* shadow = nullptr;   // drawn into instead when the window's format is not 32-bit
 SDL_Rect picture;                // where the 4:3 picture lies in the window, black around it
 frame_scaler scaler;
@@ -73,8 +78,29 @@ void default_window_size(int& w, int& h) {
     h = 3 * k;
 }
 
-SDL_Surface* canvas() {
+// The pixels drawn into: 32-bit, a byte for each colour channel.
+struct canvas_view {
+    std::uint32_t* pixels;
+    int pitch;  // in pixels
+    int w, h;
+};
+
+SDL_Surface* canvas_surface() {
     return shadow ? shadow : surface;
+}
+
+canvas_view canvas() {
+    if (x11_pixels) return canvas_view{image.pixels, image.pitch, image.w, image.h};
+    SDL_Surface* c = canvas_surface();
+    return canvas_view{static_cast<std::uint32_t*>(c->pixels), c->pitch / 4, c->w, c->h};
+}
+
+void set_layout(const pixel_layout& layout, int w, int h) {
+    palette_pixels(colour_of, layout, false);
+    palette_pixels(dimmed_of, layout, true);
+    const picture_rect r = fit_picture(w, h);
+    picture = SDL_Rect{r.x, r.y, r.w, r.h};
+    scaler_layout(scaler, picture.w, picture.h);
 }
 
 bool has_byte_channels(const SDL_PixelFormat* f) {
@@ -86,6 +112,17 @@ bool has_byte_channels(const SDL_PixelFormat* f) {
 // surface has the window's size in pixels, so on a high-density display the picture is drawn
 // at the display's own resolution.
 bool acquire_surface() {
+    if (x11_pixels) {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSizeInPixels(window, &w, &h);
+        if (sdl_x11_image_open(w, h, image)) {
+            set_layout(image.layout, w, h);
+            return true;
+        }
+        // No shared memory with this display: SDL's surface from now on.
+        x11_pixels = false;
+    }
     surface = SDL_GetWindowSurface(window);
     if (!surface) return false;
     if (shadow) SDL_FreeSurface(shadow);
@@ -95,31 +132,41 @@ bool acquire_surface() {
             SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
         if (!shadow) return false;
     }
-    const SDL_Surface* c = canvas();
+    const SDL_Surface* c = canvas_surface();
     // The format has a byte for each channel here, so mapping a colour is placing its bytes.
-    const pixel_layout layout{c->format->Rshift, c->format->Gshift, c->format->Bshift,
-                              c->format->Amask};
-    palette_pixels(colour_of, layout, false);
-    palette_pixels(dimmed_of, layout, true);
-    const picture_rect r = fit_picture(c->w, c->h);
-    picture = SDL_Rect{r.x, r.y, r.w, r.h};
-    scaler_layout(scaler, picture.w, picture.h);
+    set_layout(
+        pixel_layout{c->format->Rshift, c->format->Gshift, c->format->Bshift, c->format->Amask},
+        c->w, c->h);
     return true;
 }
 
 // Draws the window pixels that show frame pixels [x0, x1) x [y0, y1) and gives their rectangle.
-SDL_Rect draw_region(int x0, int y0, int x1, int y1) {
-    SDL_Surface* c = canvas();
-    auto* origin = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(c->pixels) +
-                                                    picture.y * c->pitch) +
-                   picture.x;
-    const picture_rect r =
-        scaler_draw(scaler, shown, *colours, origin, c->pitch / 4, x0, y0, x1, y1);
+SDL_Rect draw_region(const canvas_view& c, int x0, int y0, int x1, int y1) {
+    std::uint32_t* origin = c.pixels + static_cast<long>(picture.y) * c.pitch + picture.x;
+    const picture_rect r = scaler_draw(scaler, shown, *colours, origin, c.pitch, x0, y0, x1, y1);
     return SDL_Rect{picture.x + r.x, picture.y + r.y, r.w, r.h};
+}
+
+// The whole window black, the bars around the picture with it.
+void clear(const canvas_view& c) {
+    if (!x11_pixels) {
+        SDL_Surface* s = canvas_surface();
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        return;
+    }
+    for (int y = 0; y < c.h; ++y) {
+        std::uint32_t* row = c.pixels + static_cast<long>(y) * c.pitch;
+        for (int x = 0; x < c.w; ++x) row[x] = image.layout.opaque;
+    }
 }
 
 // Sends the drawn rectangles to the display.
 void push(const SDL_Rect* rects, int count) {
+    if (x11_pixels) {
+        sdl_x11_image_put(rects, count);
+        observe_picture_shown();
+        return;
+    }
     if (shadow)
         for (int i = 0; i < count; ++i) {
             SDL_Rect r = rects[i];
@@ -176,6 +223,7 @@ void sdl_video_open() {
                                   (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window) fail_start("cannot open a window");
     SDL_SetWindowMinimumSize(window, aspect_w, aspect_h);
+    x11_pixels = sdl_x11_display_open(window);
     if (!acquire_surface()) fail_start("cannot draw in the window");
 }
 
@@ -199,22 +247,25 @@ void sdl_video_refresh() {
     }
     std::memcpy(shown, frame, screen_bytes);
 
-    SDL_Surface* c = canvas();
-    if (SDL_MUSTLOCK(c) && SDL_LockSurface(c) != 0) return;
+    SDL_Surface* locked = x11_pixels ? nullptr : canvas_surface();
+    if (locked && SDL_MUSTLOCK(locked) && SDL_LockSurface(locked) != 0) return;
+    const canvas_view c = canvas();
     int count = 0;
     if (redraw_all) {
-        SDL_FillRect(c, nullptr, SDL_MapRGB(c->format, 0, 0, 0));
-        if (picture.w > 0 && picture.h > 0) draw_region(0, 0, screen_w, screen_h);
+        clear(c);
+        if (picture.w > 0 && picture.h > 0) draw_region(c, 0, 0, screen_w, screen_h);
     } else if (picture.w > 0 && picture.h > 0) {
         count = changed;
         for (int i = 0; i < count; ++i) {
             const change_region& g = regions[i];
-            drawn[i] = draw_region(g.x0, g.y0, g.x1, g.y1);
+            drawn[i] = draw_region(c, g.x0, g.y0, g.x1, g.y1);
         }
     }
-    if (SDL_MUSTLOCK(c)) SDL_UnlockSurface(c);
+    // Whatever is laid over the window's pixels (a message in the bars) is composed here,
+    // into the canvas, before the push; its rectangles join the ones pushed.
+    if (locked && SDL_MUSTLOCK(locked)) SDL_UnlockSurface(locked);
     if (redraw_all || push_all) {
-        const SDL_Rect whole{0, 0, c->w, c->h};
+        const SDL_Rect whole{0, 0, c.w, c.h};
         push(&whole, 1);
     } else if (count > 0) {
         push(drawn, count);
@@ -265,6 +316,7 @@ void sdl_video_paused(bool paused) {
 }
 
 void sdl_video_close() {
+    sdl_x11_image_close();
     if (shadow) SDL_FreeSurface(shadow);
     if (window) SDL_DestroyWindow(window);
 }

@@ -3,6 +3,7 @@
 // through SDL's audio thread, to WASAPI).
 #include "audio/pulse_feed.h"
 #include "sdl/sdl_x11.h"
+#include "sdl/sdl_x11_display.h"
 
 void sdl_x11_prepare() {}
 
@@ -21,6 +22,30 @@ bool sdl_x11_window_kept() {
 }
 
 void sdl_x11_close() {}
+
+bool sdl_x11_display_open(SDL_Window*) {
+    return false;
+}
+
+bool sdl_x11_display_active() {
+    return false;
+}
+
+bool sdl_x11_display_wait(std::uint64_t) {
+    return false;
+}
+
+bool sdl_x11_display_pending() {
+    return false;
+}
+
+bool sdl_x11_image_open(int, int, x11_image&) {
+    return false;
+}
+
+void sdl_x11_image_put(const SDL_Rect*, int) {}
+
+void sdl_x11_image_close() {}
 
 bool pulse_open(speaker_stream&, int, const pulse_setting&) {
     return false;
