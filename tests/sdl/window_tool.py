@@ -14,6 +14,8 @@
                             its brightness
   pacing LOG SECONDS        the steps of the first SECONDS of play in a ZANTOR_STEP_LOG, and
                             the keys' way to the screen; prints the figures, one a line
+  key-show LOG              in a ZANTOR_STEP_LOG, the first picture shown after the program's
+                            start, and from each key to the first picture shown after it; in ms
   steady LOG                the steps of a game in a ZANTOR_STEP_LOG across pauses and stops:
                             the most in one tick, the widest step between ticks, whether the
                             BIOS count kept to the ticks, the pauses; one figure a line
@@ -262,6 +264,25 @@ def steady(path):
     print(f"pauses {pauses}")
 
 
+def key_show(path):
+    import bisect
+
+    _, keys, shows = read_log(path)
+    if not shows:
+        sys.exit("window_tool: no picture shown in the log")
+    spans = []
+    for t, _ in keys:
+        j = bisect.bisect_right(shows, t)
+        if j < len(shows):
+            spans.append((shows[j] - t) / 1e6)
+    spans.sort()
+    print(f"first_show_ms {shows[0] / 1e6:.3f}")
+    print(f"keys {len(spans)}")
+    if spans:
+        print(f"key_to_show_p50_ms {spans[len(spans) // 2]:.3f}")
+        print(f"key_to_show_max_ms {spans[-1]:.3f}")
+
+
 def main():
     command = sys.argv[1] if len(sys.argv) > 1 else ""
     if command == "close" and len(sys.argv) == 3:
@@ -276,6 +297,8 @@ def main():
         sys.exit(0 if picture(sys.argv[2], sys.argv[3], dimmed=True) else 1)
     elif command == "steady" and len(sys.argv) == 3:
         steady(sys.argv[2])
+    elif command == "key-show" and len(sys.argv) == 3:
+        key_show(sys.argv[2])
     elif command == "pacing" and len(sys.argv) == 4:
         pacing(sys.argv[2], float(sys.argv[3]))
     else:
