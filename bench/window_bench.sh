@@ -160,10 +160,11 @@ GAME_X_PID=
 start_x 3840x2160
 BIG_X_PID=$XVFB_PID
 start_wm
+# big NAME OPTION PATH: the game and its X server in a game, scaled on PATH (cpu or gpu).
 big() {
   local name=$1
   OPTIONS=("$2")
-  play "$name" "$BUILD"
+  play "$name" "$BUILD" ZANTOR_VIDEO="$3"
   OPTIONS=()
   sleep 1
   local a0 a1 w0 w1
@@ -175,9 +176,12 @@ big() {
   stop_game
   awk -v c=$((a1 - a0)) -v w=$((w1 - w0)) 'BEGIN { printf "%.3f", 100 * c / w }'
 }
-echo "A 960 x 720 window and fullscreen on a 3840 x 2160 screen, 10 s each..."
-big_window=$(big big-window --window)
-big_full=$(big big-full --fullscreen)
+echo "A 960 x 720 window and fullscreen on a 3840 x 2160 screen, 10 s each, for each path..."
+big_window=$(big big-window --window cpu)
+big_full=$(big big-full --fullscreen cpu)
+gpu_window=$(big gpu-window --window gpu)
+gpu_full=$(big gpu-full --fullscreen gpu)
+gpu_renderer=$(sed -n 's/^video //p' "$WORK/gpu-window.log")
 
 "${TOOL[@]}" pacing "$WORK/sleeping.log" "$seconds" >"$WORK/sleeping.pacing"
 "${TOOL[@]}" pacing "$WORK/spinning.log" "$spin_seconds" >"$WORK/spinning.pacing"
@@ -208,10 +212,12 @@ if [ -s "$WORK/rounds" ] && [ "$(awk '{ s += $2 } END { print s + 0 }' "$WORK/ro
 else
   echo "DOSBox is not installed: no comparison with it."
 fi
-echo "The game and its X server on a 3840 x 2160 screen (the CPU scaler):"
-echo "  960 x 720 window       $big_window % of one core"
-echo "  fullscreen             $big_full % of one core"
-awk -v a="$big_window" -v b="$big_full" 'BEGIN { if (a > 0) printf "  ratio                  %.2f\n", b / a }'
+echo "The game and its X server on a 3840 x 2160 screen, scaled on the CPU; by the GPU (here"
+echo "OpenGL on the X server's renderer, a rasteriser in software under Xvfb; $gpu_renderer ran):"
+echo "  960 x 720 window       $big_window %; $gpu_window % of one core"
+echo "  fullscreen             $big_full %; $gpu_full % of one core"
+awk -v a="$big_window" -v b="$big_full" -v c="$gpu_window" -v d="$gpu_full" \
+  'BEGIN { if (a > 0 && c > 0) printf "  ratio                  %.2f; %.2f\n", b / a, d / c }'
 echo "System calls of a wake (a tick, 18.2 a second):"
 cat "$WORK/syscalls"
 echo "The first picture and a key's way to the picture, in the title menu:"

@@ -73,3 +73,7 @@ bool step_log_attach(const char* path, std::uint64_t (*clock_ns)(), std::uint64_
     observer_attach(step_observer());
     return true;
 }
+
+void step_log_video(const char* path) {
+    if (step_log) std::fprintf(step_log, "video %s\n", path);
+}

@@ -8,3 +8,6 @@
 // is the monotonic clock's reading at its zero. False, saying why on standard error, when
 // the file cannot be written.
 bool step_log_attach(const char* path, std::uint64_t (*clock_ns)(), std::uint64_t start_ns);
+
+// A line `video PATH`: how the window's picture is scaled, on the CPU or the GPU.
+void step_log_video(const char* path);

@@ -8,9 +8,9 @@
 // read at start; --replay plays a key script as the input (input/replay.h).
 //
 // Settings for developers only, read from the environment at start (the game has none):
-// ZANTOR_STEP_LOG, ZANTOR_SPIN, ZANTOR_TIME, ZANTOR_NO_ALLOC, ZANTOR_RECORD, ZANTOR_TEST_PAD
-// and ZANTOR_AUDIO (sdl_audio.cpp), each explained once, in the README ("Developer settings",
-// "Recorded games").
+// ZANTOR_STEP_LOG, ZANTOR_SPIN, ZANTOR_TIME, ZANTOR_NO_ALLOC, ZANTOR_RECORD, ZANTOR_TEST_PAD,
+// ZANTOR_VIDEO (sdl_video.cpp) and ZANTOR_AUDIO (sdl_audio.cpp), each explained once, in the
+// README ("Developer settings", "Recorded games").
 // PrintScreen saves a screenshot (instruments/screenshot.h); the game never sees the key.
 #include <SDL.h>
 #include <time.h>

@@ -4,7 +4,9 @@
 // enemies' worth of pixels, so the window costs next to nothing, also on displays without a
 // GPU (a software renderer would redraw the whole window each time). On X11 the pixels are
 // shared memory of our own (sdl_x11_display.h), put without SDL's round trip after each put;
-// elsewhere, and where the display shares no memory, they are SDL's window surface.
+// elsewhere, and where the display shares no memory, they are SDL's window surface. Where the
+// display has a GPU, it scales the picture instead (sdl_gpu.h); ZANTOR_VIDEO=cpu|gpu forces
+// one way or the other, and the step log says which serves.
 #include "sdl/sdl_video.h"
 
 #include <cstdio>
@@ -13,9 +15,11 @@
 #include <string>
 
 #include "host/pause_clock.h"
+#include "instruments/step_log.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
 #include "platform.h"
+#include "sdl/sdl_gpu.h"
 #include "sdl/sdl_settings.h"
 #include "sdl/sdl_x11.h"
 #include "sdl/sdl_x11_display.h"
@@ -32,6 +36,7 @@ constexpr int screen_h = frame_h;
 constexpr int screen_bytes = screen_w * screen_h;
 
 SDL_Window* window = nullptr;
+bool gpu = false;                // the GPU scales the picture
 bool x11_pixels = false;         // the window's pixels are an X11 shared image of ours
 x11_image image{};               // that image, made again after a change of size
 SDL_Surface* surface = nullptr;  // else SDL's window pixels, fetched again after a change of size
@@ -218,12 +223,29 @@ void sdl_video_open() {
     if (w < aspect_w || h < aspect_h ||
         (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (w > usable.w || h > usable.h)))
         default_window_size(w, h);
+    // A window for OpenGL from the start where the GPU may scale, so that its renderer need
+    // not make the window anew under the eyes of whoever looks for it.
+    const char* video = std::getenv("ZANTOR_VIDEO");
+    const bool forced = video && !std::strcmp(video, "gpu");
+    const bool try_gpu = !video || std::strcmp(video, "cpu") != 0;
     window = SDL_CreateWindow("ZANTOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                  (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                  (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
+                                  (try_gpu ? SDL_WINDOW_OPENGL : 0));
     if (!window) fail_start("cannot open a window");
+    if (try_gpu) gpu = sdl_gpu_open(window, forced);
+    if (forced && !gpu)
+        std::fprintf(stderr, "zantor: no accelerated renderer (%s): scaling on the CPU\n",
+                     SDL_GetError());
+    step_log_video(gpu ? "gpu" : "cpu");
     SDL_SetWindowMinimumSize(window, aspect_w, aspect_h);
-    x11_pixels = sdl_x11_display_open(window);
+    const bool on_x11 = sdl_x11_display_open(window);
+    if (gpu) {
+        palette_pixels(colour_of, sdl_gpu_layout(), false);
+        palette_pixels(dimmed_of, sdl_gpu_layout(), true);
+        return;
+    }
+    x11_pixels = on_x11;
     if (!acquire_surface()) fail_start("cannot draw in the window");
 }
 
@@ -240,6 +262,25 @@ void sdl_video_refresh() {
     // Past a quarter of the screen one rectangle is cheaper than many.
     const int changed = redraw_all ? -1 : changed_regions(shown, frame, regions);
     if (changed < 0) redraw_all = true;
+    if (gpu) {
+        if (new_surface) {
+            sdl_gpu_resized();
+            new_surface = false;
+        }
+        std::memcpy(shown, frame, screen_bytes);
+        if (redraw_all) {
+            sdl_gpu_upload(shown, *colours, 0, 0, screen_w, screen_h);
+        } else {
+            for (int i = 0; i < changed; ++i) {
+                const change_region& g = regions[i];
+                sdl_gpu_upload(shown, *colours, g.x0, g.y0, g.x1, g.y1);
+            }
+        }
+        sdl_gpu_present();
+        observe_picture_shown();
+        redraw_all = push_all = false;
+        return;
+    }
     if (new_surface) {
         if (!acquire_surface()) return;
         new_surface = false;
@@ -316,6 +357,7 @@ void sdl_video_paused(bool paused) {
 }
 
 void sdl_video_close() {
+    sdl_gpu_close();
     sdl_x11_image_close();
     if (shadow) SDL_FreeSurface(shadow);
     if (window) SDL_DestroyWindow(window);

@@ -9,7 +9,9 @@
                             the 4:3 picture centred with black around it, every window pixel
                             that lies within one frame pixel exactly that pixel's colour, and
                             those on the frame pixels' edges the pixels they cover, each in
-                            proportion to its share
+                            proportion to its share (where ZANTOR_VIDEO=gpu has the GPU scale
+                            the picture, its smooth step weighs them its own way: a mix of the
+                            pixels they cover, each channel between theirs)
   dimmed CAPTURE FRAME.png  the same for the picture of a paused machine: every colour at half
                             its brightness
   pacing LOG SECONDS        the steps of the first SECONDS of play in a ZANTOR_STEP_LOG, and
@@ -21,6 +23,7 @@
                             BIOS count kept to the ticks, the pauses; one figure a line
 """
 import ctypes
+import os
 import signal
 import sys
 
@@ -147,7 +150,12 @@ def picture(capture_path, frame_path, dimmed=False):
     fx = np.where(cx0 != cx1, ((np.arange(w) + 1) * 320 - cx1 * w) / 320, 0)[None, :, None]
     fy = np.where(cy0 != cy1, ((np.arange(h) + 1) * 200 - cy1 * h) / 200, 0)[:, None, None]
     mixed = (1 - fy) * ((1 - fx) * a + fx * b) + fy * ((1 - fx) * c + fx * d)
-    off = (~pure) & (np.abs(pic - mixed) > 3).any(axis=2)
+    if os.environ.get("ZANTOR_VIDEO") == "gpu":
+        low = np.minimum(np.minimum(a, b), np.minimum(c, d)) - 3
+        high = np.maximum(np.maximum(a, b), np.maximum(c, d)) + 3
+        off = (~pure) & ((pic < low) | (pic > high)).any(axis=2)
+    else:
+        off = (~pure) & (np.abs(pic - mixed) > 3).any(axis=2)
     if off.any():
         ys, xs = np.nonzero(off)
         faults.append(f"{len(ys)} of {int((~pure).sum())} edge pixels are not their frame pixels "
