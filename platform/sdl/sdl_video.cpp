@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#ifndef _WIN32
+#include <dirent.h>
+#endif
 
 #include "host/pause_clock.h"
 #include "instruments/step_log.h"
@@ -67,6 +70,23 @@ SDL_Rect drawn[change_tiles];
     char text[512];
     std::snprintf(text, sizeof text, "%s: %s", what, SDL_GetError());
     fail_start_with(text);
+}
+
+// Whether the machine may have a GPU to scale with. On Linux one shows itself as a render node
+// of the kernel's; without one OpenGL could only rasterise in software, and finding that out
+// (loading it, starting a context) would hold up the first picture by a tenth of a second.
+bool gpu_possible() {
+#ifdef _WIN32
+    return true;
+#else
+    DIR* dri = opendir("/dev/dri");
+    if (!dri) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(dri))
+        if (std::strncmp(entry->d_name, "renderD", 7) == 0) found = true;
+    closedir(dri);
+    return found;
+#endif
 }
 
 // Three times 320 x 240, or the largest 4:3 window that fits the screen, title bar included.
@@ -227,7 +247,7 @@ void sdl_video_open() {
     // not make the window anew under the eyes of whoever looks for it.
     const char* video = std::getenv("ZANTOR_VIDEO");
     const bool forced = video && !std::strcmp(video, "gpu");
-    const bool try_gpu = !video || std::strcmp(video, "cpu") != 0;
+    const bool try_gpu = forced || ((!video || std::strcmp(video, "cpu") != 0) && gpu_possible());
     window = SDL_CreateWindow("ZANTOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                   (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
