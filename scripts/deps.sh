@@ -5,9 +5,9 @@
 # Without root it prints the apt-get command.
 set -euo pipefail
 
-build_packages=(cmake make g++ pkg-config libsdl2-dev libpulse-dev libx11-dev libpng-dev zlib1g-dev
+build_packages=(cmake make g++ pkg-config libsdl2-dev libpulse-dev libx11-dev libxext-dev libpng-dev zlib1g-dev
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev)
-test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev libunicorn-dev xvfb xauth xdotool
+test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev libunicorn-dev xvfb libgl1-mesa-dri xauth xdotool
   x11-utils openbox imagemagick ffmpeg mtools dosfstools python3 python3-pil python3-numpy sox
   clang libclang-rt-14-dev lintian desktop-file-utils appstream dosbox faketime g++-multilib
   pulseaudio pulseaudio-utils strace)

@@ -91,3 +91,7 @@ bool step_log_written(std::string& error) {
     error = "cannot write " + log_file.path + ": " + log_file.error;
     return false;
 }
+
+void step_log_video(const char* path) {
+    if (log_file.f) output_wrote(log_file, std::fprintf(log_file.f, "video %s\n", path));
+}

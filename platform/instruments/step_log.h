@@ -12,3 +12,6 @@ bool step_log_attach(const char* path, const instrument_context& context, std::s
 
 // The log was written whole; else why not, in `error`.
 bool step_log_written(std::string& error);
+
+// A line `video PATH`: how the window's picture is scaled, on the CPU or the GPU.
+void step_log_video(const char* path);

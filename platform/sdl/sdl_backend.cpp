@@ -8,9 +8,9 @@
 // read at start; --replay plays a key script as the input (input/replay.h).
 //
 // Settings for developers only, read from the environment at start (the game has none):
-// ZANTOR_SPIN, ZANTOR_TIME, ZANTOR_NO_ALLOC, ZANTOR_TEST_PAD and ZANTOR_AUDIO (sdl_audio.cpp),
-// each explained once, in docs/development.md ("Developer settings"), and ZANTOR_NAME=FILE for
-// each instrument of the table (instruments/instruments.h).
+// ZANTOR_SPIN, ZANTOR_TIME, ZANTOR_NO_ALLOC, ZANTOR_TEST_PAD, ZANTOR_VIDEO (sdl_video.cpp) and
+// ZANTOR_AUDIO (sdl_audio.cpp), each explained once, in docs/development.md ("Developer
+// settings"), and ZANTOR_NAME=FILE for each instrument of the table (instruments/instruments.h).
 // PrintScreen saves a screenshot (instruments/screenshot.h); the game never sees the key.
 #include <SDL.h>
 #include <time.h>
@@ -46,6 +46,7 @@
 #include "sdl/sdl_test_pad.h"
 #include "sdl/sdl_video.h"
 #include "sdl/sdl_x11.h"
+#include "sdl/sdl_x11_display.h"
 #ifdef _WIN32
 #include "win32/win_clock.h"
 #include "win32/win_start.h"
@@ -179,8 +180,9 @@ namespace {
 // answered within a slice, and the sound is written no further ahead than one.
 constexpr std::uint64_t wait_slice_ns = 100000000;
 
-// Sleeps until the machine's clock reaches `deadline` (at most a slice away) or an event comes.
-void wait_slice(std::uint64_t deadline) {
+// Sleeps until the machine's clock reaches `deadline` (at most a slice away) or an event comes;
+// says what it found of the display.
+display_news wait_slice(std::uint64_t deadline) {
     // Until that moment the speaker does what it does now (the program runs only at ticks, or
     // for a key, which the sound may then hear up to a tick late).
     sdl_audio_settled(deadline);
@@ -188,7 +190,7 @@ void wait_slice(std::uint64_t deadline) {
     const std::uint64_t repeat = sdl_pad_repeat(window_clock_ns());
     if (repeat < deadline) deadline = repeat;
     std::uint64_t now = window_clock_ns();
-    if (now >= deadline) return;
+    if (now >= deadline) return display_news::unknown;
 #ifdef _WIN32
     // SDL's event wait on Windows ends on a message timer, at the system's timer tick (15.6 ms
     // apart unless raised): the wait is the high-resolution timer's or a message's instead.
@@ -197,18 +199,27 @@ void wait_slice(std::uint64_t deadline) {
     while (!sdl_pad_present() && now < deadline) {
         if (!win_wait_message_ns(deadline - now)) {
             sdl_events_set_quiet(true);
-            return;
+            return display_news::unknown;
         }
         SDL_Event e;
         if (SDL_PollEvent(&e) == 1) {
             sdl_handle_event(e);
-            return;
+            return display_news::unknown;
         }
-        if (sdl_signal_seen()) return;
+        if (sdl_signal_seen()) return display_news::unknown;
         now = window_clock_ns();
     }
     if (now < deadline) win_sleep_ns(deadline - now);
 #else
+    // On X11 the whole wait is slept on the display's connection, to the nanosecond.
+    if (sdl_x11_display_active()) {
+        while (now < deadline) {
+            if (sdl_x11_display_wait(deadline - now)) return display_news::said;
+            if (sdl_signal_seen()) return display_news::unknown;
+            now = window_clock_ns();
+        }
+        return display_news::quiet;
+    }
     const std::uint64_t remaining_ms = (deadline - now) / 1000000;
     // With a controller present SDL's wait polls every millisecond, which costs more than the
     // rest of the program: the wait is then slept whole, and events are taken at the tick.
@@ -217,11 +228,11 @@ void wait_slice(std::uint64_t deadline) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(remaining_ms - 1)) == 1) {
             sdl_handle_event(e);
-            return;
+            return display_news::unknown;
         }
-        if (sdl_signal_seen()) return;
+        if (sdl_signal_seen()) return display_news::unknown;
         now = window_clock_ns();
-        if (now >= deadline) return;
+        if (now >= deadline) return display_news::unknown;
     }
     // The last stretch to the tick is slept precisely.
     timespec until;
@@ -230,21 +241,24 @@ void wait_slice(std::uint64_t deadline) {
     until.tv_sec += static_cast<time_t>(abs_ns / 1000000000ull);
     until.tv_nsec = static_cast<long>(abs_ns % 1000000000ull);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-        if (sdl_signal_seen()) return;
+        if (sdl_signal_seen()) return display_news::unknown;
     }
 #endif
+    return display_news::unknown;
 }
 
-// Sleeps until the machine's clock reaches `deadline`, or an event or a signal comes.
-void wait_until(std::uint64_t deadline) {
-    if (spin) return;
+// Sleeps until the machine's clock reaches `deadline`, or an event or a signal comes; says
+// what the last slice found of the display.
+display_news wait_until(std::uint64_t deadline) {
+    if (spin) return display_news::unknown;
+    display_news news = display_news::unknown;
     for (;;) {
         const std::uint64_t now = window_clock_ns();
-        if (now >= deadline) return;
+        if (now >= deadline) return news;
         const std::uint64_t until = deadline - now > wait_slice_ns ? now + wait_slice_ns : deadline;
-        wait_slice(until);
+        news = wait_slice(until);
         // Woken before the slice's end: an event, a signal or a controller's repeat is due.
-        if (until == deadline || sdl_signal_seen() || window_clock_ns() < until) return;
+        if (until == deadline || sdl_signal_seen() || window_clock_ns() < until) return news;
     }
 }
 
@@ -253,13 +267,18 @@ void wait_until(std::uint64_t deadline) {
 void backend_wait(std::uint64_t tick, bool for_key) {
     // Every wait looks at the system's messages again, however soon it ends.
     sdl_events_set_quiet(false);
+    // The program has done what it had to: its picture goes out before it sleeps.
+    sdl_video_refresh();
     if (!replay_active()) {
-        wait_until(ns_of_tick(tick));
+        sdl_events_woke(wait_until(ns_of_tick(tick)));
         return;
     }
     std::uint64_t deadline = 0;
-    if (replay_wait(tick, for_key, keyboard_push, deadline)) return;
-    wait_until(deadline);
+    if (replay_wait(tick, for_key, keyboard_push, deadline)) {
+        sdl_events_woke(display_news::unknown);
+        return;
+    }
+    sdl_events_woke(wait_until(deadline));
     replay_reached(window_clock_ns(), keyboard_push);
 }
 

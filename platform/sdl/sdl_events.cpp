@@ -3,7 +3,10 @@
 // and the machine's pause while the window is out of sight or the player asks for it.
 #include "sdl/sdl_events.h"
 
+#include <time.h>
+
 #include <csignal>
+#include <cstdint>
 
 #include "clock/window_clock.h"
 #include "host/pause_clock.h"
@@ -20,6 +23,7 @@
 #include "sdl/sdl_test_pad.h"
 #include "sdl/sdl_video.h"
 #include "sdl/sdl_x11.h"
+#include "sdl/sdl_x11_display.h"
 
 namespace {
 
@@ -28,6 +32,28 @@ volatile std::sig_atomic_t ending = 0;
 bool quit_asked = false;   // the program has been asked to end, paused or not
 bool text_taken = false;   // a bound key was pressed: the character it types is not the game's
 bool quiet_queue = false;  // sdl_events_set_quiet
+
+// The program polls for keys and ticks several times a step; the display is looked at once a
+// wake, and by a program busy without waiting once a millisecond.
+constexpr std::uint64_t look_every_ns = 1000000;
+// On X11 SDL's event pump reads the connection four times even when nothing came: it runs when
+// the display has sent something, for a while after (SDL finishes a focus change, an input
+// method answers, a moment later), and once a second for what SDL does then (the screen saver
+// kept off).
+constexpr std::uint64_t pump_after_ns = 300000000;
+constexpr std::uint64_t pump_every_ns = 1000000000;
+bool woke = true;                           // a wait has ended since the last look
+display_news news = display_news::unknown;  // what that wait found of the display
+std::uint64_t last_look_ns = 0;
+std::uint64_t last_pump_ns = 0;
+std::uint64_t pump_until_ns = 0;
+
+std::uint64_t monotonic_ns() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u +
+           static_cast<std::uint64_t>(t.tv_nsec);
+}
 
 void on_signal(int signal) {
     signal_seen = 1;
@@ -234,34 +260,87 @@ void sdl_events_set_quiet(bool quiet) {
     quiet_queue = quiet;
 }
 
-void sdl_events_take() {
-    SDL_Event e;
-    sdl_test_pad_input();
-    if (quiet_queue) {
-        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
-            sdl_handle_event(e);
-    } else {
-        while (SDL_PollEvent(&e)) sdl_handle_event(e);
+void sdl_events_woke(display_news found) {
+    woke = true;
+    if (news != display_news::said) news = found;
+}
+
+namespace {
+
+// Takes the events that came: SDL's pump fetches them from the display and the controllers,
+// and the queue is emptied without pumping again. A quiet queue (sdl_events_set_quiet) is only
+// emptied.
+void take_events(std::uint64_t now) {
+    bool pump = !quiet_queue;
+    if (sdl_x11_display_active()) {
+        const bool said =
+            news == display_news::unknown ? sdl_x11_display_pending() : news == display_news::said;
+        if (said) pump_until_ns = now + pump_after_ns;
+        pump = said || now < pump_until_ns || now - last_pump_ns >= pump_every_ns;
     }
+    news = display_news::unknown;
+    if (pump) {
+        SDL_PumpEvents();
+        last_pump_ns = now;
+    } else if (sdl_pad_present()) {
+        // A controller's news, which a pump would have brought; one plugged in is found at
+        // the pump once a second.
+        SDL_JoystickUpdate();
+    }
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        sdl_handle_event(e);
+}
+
+// While paused: sleeps until an event comes or `ms` pass.
+void wait_paused(int ms) {
+    if (sdl_x11_display_active()) {
+        sdl_events_woke(sdl_x11_display_wait(static_cast<std::uint64_t>(ms) * 1000000u)
+                            ? display_news::said
+                            : display_news::quiet);
+        return;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ms) == 1) sdl_handle_event(e);
+}
+
+}  // namespace
+
+void sdl_events_take() {
+    take_signals();
+    if (sdl_x11_window_gone()) ask_quit();
+    const std::uint64_t now = monotonic_ns();
+    const bool after_wait = woke;
+    if (!woke && now - last_look_ns < look_every_ns) return;
+    woke = false;
+    last_look_ns = now;
+    sdl_test_pad_input();
+    take_events(now);
     take_signals();
     if (sdl_x11_window_gone()) ask_quit();
     if (!pause_active()) sdl_pad_repeat(window_clock_ns());
-    // A program busy between ticks still has its sound made as far as it has come.
-    if (!pause_active()) sdl_audio_settled(window_clock_ns());
+    // A program busy between ticks still has its sound made as far as it has come; after a
+    // wait, the wait has made it up to the tick.
+    if (!pause_active() && !after_wait) sdl_audio_settled(window_clock_ns());
     sdl_video_title();
     sdl_video_refresh();
     // While paused nothing of the program runs: no tick, no step, no key. The wait wakes
     // now and then to see to signals and the test controller, which wake no event.
+    bool paused = false;
     while (pause_active() && !quit_asked) {
+        paused = true;
+        quiet_queue = false;  // a paused wait looks at every message
         if (sdl_pad_present())
             SDL_Delay(20);
-        else if (SDL_WaitEventTimeout(&e, 100) == 1)
-            sdl_handle_event(e);
+        else
+            wait_paused(100);
         sdl_test_pad_input();
-        while (SDL_PollEvent(&e)) sdl_handle_event(e);
+        take_events(monotonic_ns());
         take_signals();
         if (sdl_x11_window_gone()) ask_quit();
         sdl_video_title();
         sdl_video_refresh();
     }
+    // Resumed: the next poll looks again.
+    if (paused) woke = true;
 }

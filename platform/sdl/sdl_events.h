@@ -20,6 +20,12 @@ void sdl_handle_event(const SDL_Event& e);
 // wait looks again (each look is a round trip to the server under Wine).
 void sdl_events_set_quiet(bool quiet);
 
-// At a poll: the events and signals that came, the picture brought up to date, and while the
-// machine is paused, the wait until it resumes or is asked to end.
+// A wait has ended, and what it found of the display: nothing known (it did not look), nothing
+// to read, or something to read.
+enum class display_news { unknown, quiet, said };
+void sdl_events_woke(display_news news);
+
+// At a poll, the first after a wait (or a millisecond after the last look): the events and signals
+// that came, the picture brought up to date, and while the machine is paused, the wait until it
+// resumes or is asked to end.
 void sdl_events_take();

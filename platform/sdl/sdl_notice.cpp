@@ -40,14 +40,14 @@ bool sdl_notice_changed() {
     return true;
 }
 
-bool sdl_notice_draw(SDL_Surface* canvas, const SDL_Rect& picture, SDL_Rect& covered) {
+bool sdl_notice_draw(std::uint32_t* pixels, int pitch, int w, int h, std::uint32_t white,
+                     std::uint32_t black, const SDL_Rect& picture, SDL_Rect& covered) {
     if (!shown[0]) return false;
-    const notice_place place = notice_layout(
-        canvas->w, canvas->h, picture_rect{picture.x, picture.y, picture.w, picture.h},
-        static_cast<int>(std::strlen(shown)));
+    const notice_place place =
+        notice_layout(w, h, picture_rect{picture.x, picture.y, picture.w, picture.h},
+                      static_cast<int>(std::strlen(shown)));
     if (place.box.w <= 0) return false;
-    notice_draw(static_cast<std::uint32_t*>(canvas->pixels), canvas->pitch / 4, place, shown,
-                SDL_MapRGB(canvas->format, 255, 255, 255), SDL_MapRGB(canvas->format, 0, 0, 0));
+    notice_draw(pixels, pitch, place, shown, white, black);
     covered = SDL_Rect{place.box.x, place.box.y, place.box.w, place.box.h};
     return true;
 }

@@ -5,10 +5,14 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 // Whether the message to show now differs from the one last drawn (appeared, changed, gone,
 // fullscreen entered or left): the window is then drawn again whole.
 bool sdl_notice_changed();
 
-// Draws the message, when there is one, on `canvas` showing the picture at `picture`, and
-// gives the rectangle it covers; false when there is none.
-bool sdl_notice_draw(SDL_Surface* canvas, const SDL_Rect& picture, SDL_Rect& covered);
+// Draws the message, when there is one, in `white` on `black` into the 32-bit pixels of a
+// canvas of w x h showing the picture at `picture`, and gives the rectangle it covers; false
+// when there is none.
+bool sdl_notice_draw(std::uint32_t* pixels, int pitch, int w, int h, std::uint32_t white,
+                     std::uint32_t black, const SDL_Rect& picture, SDL_Rect& covered);

@@ -2,22 +2,32 @@
 // on the CPU straight into the window's own pixels. Only the parts of the frame memory that
 // changed since the last look are redrawn and sent to the display: a game step changes a few
 // enemies' worth of pixels, so the window costs next to nothing, also on displays without a
-// GPU (a software renderer would redraw the whole window each time).
+// GPU (a software renderer would redraw the whole window each time). On X11 the pixels are
+// shared memory of our own (sdl_x11_display.h), put without SDL's round trip after each put;
+// elsewhere, and where the display shares no memory, they are SDL's window surface. Where the
+// display has a GPU, it scales the picture instead (sdl_gpu.h); ZANTOR_VIDEO=cpu|gpu forces
+// one way or the other, and the step log says which serves.
 #include "sdl/sdl_video.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#ifndef _WIN32
+#include <dirent.h>
+#endif
 
 #include "host/pause_clock.h"
 #include "host/player_message.h"
+#include "instruments/step_log.h"
 #include "pc/backend.h"
 #include "pc/observer.h"
 #include "platform.h"
+#include "sdl/sdl_gpu.h"
 #include "sdl/sdl_notice.h"
 #include "sdl/sdl_settings.h"
 #include "sdl/sdl_x11.h"
+#include "sdl/sdl_x11_display.h"
 #include "video/pixels.h"
 #include "video/scaler.h"
 
@@ -28,12 +38,16 @@ constexpr int screen_h = frame_h;
 constexpr int screen_bytes = screen_w * screen_h;
 
 SDL_Window* window = nullptr;
-SDL_Surface* surface = nullptr;  // the window's pixels, fetched again after a change of size
+bool gpu = false;                // the GPU scales the picture
+bool x11_pixels = false;         // the window's pixels are an X11 shared image of ours
+x11_image image{};               // that image, made again after a change of size
+SDL_Surface* surface = nullptr;  // else SDL's window pixels, fetched again after a change of size
 SDL_Surface* shadow = nullptr;   // drawn into instead when the window's format is not 32-bit
 SDL_Rect picture;                // where the 4:3 picture lies in the window, black around it
 frame_scaler scaler;
-std::uint32_t colour_of[256];  // palette index to pixel value in the format drawn into
-std::uint32_t dimmed_of[256];  // the same at half the brightness, shown while paused
+std::uint32_t colour_of[256];    // palette index to pixel value in the format drawn into
+std::uint32_t notice_white = 0;  // the fullscreen message's colour in that format
+std::uint32_t dimmed_of[256];    // the same at half the brightness, shown while paused
 const std::uint32_t (*colours)[256] = &colour_of;
 
 std::uint8_t shown[screen_bytes];  // the frame memory as the window shows it
@@ -53,6 +67,23 @@ SDL_Rect drawn[change_tiles + 1];  // and the message in fullscreen
     char text[512];
     std::snprintf(text, sizeof text, "%s: %s", what, SDL_GetError());
     fail_start_with(text);
+}
+
+// Whether the machine may have a GPU to scale with. On Linux one shows itself as a render node
+// of the kernel's; without one OpenGL could only rasterise in software, and finding that out
+// (loading it, starting a context) would hold up the first picture by a tenth of a second.
+bool gpu_possible() {
+#ifdef _WIN32
+    return true;
+#else
+    DIR* dri = opendir("/dev/dri");
+    if (!dri) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(dri))
+        if (std::strncmp(entry->d_name, "renderD", 7) == 0) found = true;
+    closedir(dri);
+    return found;
+#endif
 }
 
 // Three times 320 x 240, or the largest 4:3 window that fits the screen, title bar included.
@@ -77,8 +108,31 @@ void default_window_size(int& w, int& h) {
     h = 3 * k;
 }
 
-SDL_Surface* canvas() {
+// The pixels drawn into: 32-bit, a byte for each colour channel.
+struct canvas_view {
+    std::uint32_t* pixels;
+    int pitch;  // in pixels
+    int w, h;
+};
+
+SDL_Surface* canvas_surface() {
     return shadow ? shadow : surface;
+}
+
+canvas_view canvas() {
+    if (x11_pixels) return canvas_view{image.pixels, image.pitch, image.w, image.h};
+    SDL_Surface* c = canvas_surface();
+    return canvas_view{static_cast<std::uint32_t*>(c->pixels), c->pitch / 4, c->w, c->h};
+}
+
+void set_layout(const pixel_layout& layout, int w, int h) {
+    notice_white = 0xffu << layout.red_shift | 0xffu << layout.green_shift |
+                   0xffu << layout.blue_shift | layout.opaque;
+    palette_pixels(colour_of, layout, false);
+    palette_pixels(dimmed_of, layout, true);
+    const picture_rect r = fit_picture(w, h);
+    picture = SDL_Rect{r.x, r.y, r.w, r.h};
+    scaler_layout(scaler, picture.w, picture.h);
 }
 
 bool has_byte_channels(const SDL_PixelFormat* f) {
@@ -90,6 +144,17 @@ bool has_byte_channels(const SDL_PixelFormat* f) {
 // surface has the window's size in pixels, so on a high-density display the picture is drawn
 // at the display's own resolution.
 bool acquire_surface() {
+    if (x11_pixels) {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSizeInPixels(window, &w, &h);
+        if (sdl_x11_image_open(w, h, image)) {
+            set_layout(image.layout, w, h);
+            return true;
+        }
+        // No shared memory with this display: SDL's surface from now on.
+        x11_pixels = false;
+    }
     surface = SDL_GetWindowSurface(window);
     if (!surface) return false;
     if (shadow) SDL_FreeSurface(shadow);
@@ -99,31 +164,41 @@ bool acquire_surface() {
             SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
         if (!shadow) return false;
     }
-    const SDL_Surface* c = canvas();
+    const SDL_Surface* c = canvas_surface();
     // The format has a byte for each channel here, so mapping a colour is placing its bytes.
-    const pixel_layout layout{c->format->Rshift, c->format->Gshift, c->format->Bshift,
-                              c->format->Amask};
-    palette_pixels(colour_of, layout, false);
-    palette_pixels(dimmed_of, layout, true);
-    const picture_rect r = fit_picture(c->w, c->h);
-    picture = SDL_Rect{r.x, r.y, r.w, r.h};
-    scaler_layout(scaler, picture.w, picture.h);
+    set_layout(
+        pixel_layout{c->format->Rshift, c->format->Gshift, c->format->Bshift, c->format->Amask},
+        c->w, c->h);
     return true;
 }
 
 // Draws the window pixels that show frame pixels [x0, x1) x [y0, y1) and gives their rectangle.
-SDL_Rect draw_region(int x0, int y0, int x1, int y1) {
-    SDL_Surface* c = canvas();
-    auto* origin = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(c->pixels) +
-                                                    picture.y * c->pitch) +
-                   picture.x;
-    const picture_rect r =
-        scaler_draw(scaler, shown, *colours, origin, c->pitch / 4, x0, y0, x1, y1);
+SDL_Rect draw_region(const canvas_view& c, int x0, int y0, int x1, int y1) {
+    std::uint32_t* origin = c.pixels + static_cast<long>(picture.y) * c.pitch + picture.x;
+    const picture_rect r = scaler_draw(scaler, shown, *colours, origin, c.pitch, x0, y0, x1, y1);
     return SDL_Rect{picture.x + r.x, picture.y + r.y, r.w, r.h};
+}
+
+// The whole window black, the bars around the picture with it.
+void clear(const canvas_view& c) {
+    if (!x11_pixels) {
+        SDL_Surface* s = canvas_surface();
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        return;
+    }
+    for (int y = 0; y < c.h; ++y) {
+        std::uint32_t* row = c.pixels + static_cast<long>(y) * c.pitch;
+        for (int x = 0; x < c.w; ++x) row[x] = image.layout.opaque;
+    }
 }
 
 // Sends the drawn rectangles to the display.
 void push(const SDL_Rect* rects, int count) {
+    if (x11_pixels) {
+        sdl_x11_image_put(rects, count);
+        observe_picture_shown();
+        return;
+    }
     if (shadow)
         for (int i = 0; i < count; ++i) {
             SDL_Rect r = rects[i];
@@ -181,12 +256,30 @@ void sdl_video_open() {
         default_window_size(w, h);
     // Without a window manager the window opens at its size and then fills the screen.
     const bool by_sdl = full && !sdl_x11_no_window_manager();
+    // A window for OpenGL from the start where the GPU may scale, so that its renderer need
+    // not make the window anew under the eyes of whoever looks for it.
+    const char* video = std::getenv("ZANTOR_VIDEO");
+    const bool forced = video && !std::strcmp(video, "gpu");
+    const bool try_gpu = forced || ((!video || std::strcmp(video, "cpu") != 0) && gpu_possible());
     window = SDL_CreateWindow("ZANTOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                  (by_sdl ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                  (by_sdl ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
+                                  (try_gpu ? SDL_WINDOW_OPENGL : 0));
     if (!window) fail_start("cannot open a window");
     if (full && !by_sdl) sdl_x11_fill_screen(window, true);
+    if (try_gpu) gpu = sdl_gpu_open(window, forced);
+    if (forced && !gpu)
+        player_message(message_weight::note, std::string("no accelerated renderer (") +
+                                                 SDL_GetError() + "): scaling on the CPU");
+    step_log_video(gpu ? "gpu" : "cpu");
     SDL_SetWindowMinimumSize(window, aspect_w, aspect_h);
+    const bool on_x11 = sdl_x11_display_open(window);
+    if (gpu) {
+        palette_pixels(colour_of, sdl_gpu_layout(), false);
+        palette_pixels(dimmed_of, sdl_gpu_layout(), true);
+        return;
+    }
+    x11_pixels = on_x11;
     if (!acquire_surface()) fail_start("cannot draw in the window");
 }
 
@@ -204,6 +297,25 @@ void sdl_video_refresh() {
     // Past a quarter of the screen one rectangle is cheaper than many.
     const int changed = redraw_all ? -1 : changed_regions(shown, frame, regions);
     if (changed < 0) redraw_all = true;
+    if (gpu) {
+        if (new_surface) {
+            sdl_gpu_resized();
+            new_surface = false;
+        }
+        std::memcpy(shown, frame, screen_bytes);
+        if (redraw_all) {
+            sdl_gpu_upload(shown, *colours, 0, 0, screen_w, screen_h);
+        } else {
+            for (int i = 0; i < changed; ++i) {
+                const change_region& g = regions[i];
+                sdl_gpu_upload(shown, *colours, g.x0, g.y0, g.x1, g.y1);
+            }
+        }
+        sdl_gpu_present();
+        observe_picture_shown();
+        redraw_all = push_all = false;
+        return;
+    }
     if (new_surface) {
         if (!acquire_surface()) return;
         new_surface = false;
@@ -211,23 +323,28 @@ void sdl_video_refresh() {
     }
     std::memcpy(shown, frame, screen_bytes);
 
-    SDL_Surface* c = canvas();
-    if (SDL_MUSTLOCK(c) && SDL_LockSurface(c) != 0) return;
+    SDL_Surface* locked = x11_pixels ? nullptr : canvas_surface();
+    if (locked && SDL_MUSTLOCK(locked) && SDL_LockSurface(locked) != 0) return;
+    const canvas_view c = canvas();
     int count = 0;
     if (redraw_all) {
-        SDL_FillRect(c, nullptr, SDL_MapRGB(c->format, 0, 0, 0));
-        if (picture.w > 0 && picture.h > 0) draw_region(0, 0, screen_w, screen_h);
+        clear(c);
+        if (picture.w > 0 && picture.h > 0) draw_region(c, 0, 0, screen_w, screen_h);
     } else if (picture.w > 0 && picture.h > 0) {
         count = changed;
         for (int i = 0; i < count; ++i) {
             const change_region& g = regions[i];
-            drawn[i] = draw_region(g.x0, g.y0, g.x1, g.y1);
+            drawn[i] = draw_region(c, g.x0, g.y0, g.x1, g.y1);
         }
     }
-    if (sdl_notice_draw(c, picture, drawn[count])) ++count;
-    if (SDL_MUSTLOCK(c)) SDL_UnlockSurface(c);
+    // Whatever is laid over the window's pixels (a message in the bars) is composed here,
+    // into the canvas, before the push; its rectangles join the ones pushed.
+    if (sdl_notice_draw(c.pixels, c.pitch, c.w, c.h, notice_white, colour_of[0], picture,
+                        drawn[count]))
+        ++count;
+    if (locked && SDL_MUSTLOCK(locked)) SDL_UnlockSurface(locked);
     if (redraw_all || push_all) {
-        const SDL_Rect whole{0, 0, c->w, c->h};
+        const SDL_Rect whole{0, 0, c.w, c.h};
         push(&whole, 1);
     } else if (count > 0) {
         push(drawn, count);
@@ -279,6 +396,8 @@ void sdl_video_paused(bool paused) {
 }
 
 void sdl_video_close() {
+    sdl_gpu_close();
+    sdl_x11_image_close();
     if (shadow) SDL_FreeSurface(shadow);
     if (window) SDL_DestroyWindow(window);
 }

@@ -10,6 +10,10 @@ start_x 1920x1200
 start_wm
 start_game ZANTOR_STEP_LOG="$WORK/steps.log"
 [ "$(window_size)" = 960x720 ] || fail "the window opened at $(window_size), not 960x720"
+# The path told (ZANTOR_VIDEO, as the test's GPU run sets it) serves; untold, Xvfb's OpenGL, a
+# rasteriser in software, is passed over for the CPU scaler.
+path=$(sed -n 's/^video //p' "$WORK/steps.log")
+[ "$path" = "${ZANTOR_VIDEO:-cpu}" ] || fail "the picture is scaled on '$path', not ${ZANTOR_VIDEO:-cpu}"
 frame title ""
 
 # Window sizes: three times across (the default), twice across, wider than 4:3, taller than

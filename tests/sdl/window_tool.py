@@ -9,7 +9,9 @@
                             the 4:3 picture centred with black around it, every window pixel
                             that lies within one frame pixel exactly that pixel's colour, and
                             those on the frame pixels' edges the pixels they cover, each in
-                            proportion to its share
+                            proportion to its share (where ZANTOR_VIDEO=gpu has the GPU scale
+                            the picture, its smooth step weighs them its own way: a mix of the
+                            pixels they cover, each channel between theirs)
   dimmed CAPTURE FRAME.png  the same for the picture of a paused machine: every colour at half
                             its brightness
   notice CAPTURE FRAME.png WHERE, dimmed-notice ...  the same with the fullscreen message, white
@@ -17,11 +19,14 @@
                             (WHERE: right, below) or along its bottom edge (band)
   pacing LOG SECONDS        the steps of the first SECONDS of play in a ZANTOR_STEP_LOG, and
                             the keys' way to the screen; prints the figures, one a line
+  key-show LOG              in a ZANTOR_STEP_LOG, the first picture shown after the program's
+                            start, and from each key to the first picture shown after it; in ms
   steady LOG                the steps of a game in a ZANTOR_STEP_LOG across pauses and stops:
                             the most in one tick, the widest step between ticks, whether the
                             BIOS count kept to the ticks, the pauses; one figure a line
 """
 import ctypes
+import os
 import signal
 import sys
 
@@ -177,7 +182,12 @@ def picture(capture_path, frame_path, dimmed=False, notice=None):
     fx = np.where(cx0 != cx1, ((np.arange(w) + 1) * 320 - cx1 * w) / 320, 0)[None, :, None]
     fy = np.where(cy0 != cy1, ((np.arange(h) + 1) * 200 - cy1 * h) / 200, 0)[:, None, None]
     mixed = (1 - fy) * ((1 - fx) * a + fx * b) + fy * ((1 - fx) * c + fx * d)
-    off = (~pure) & keep & (np.abs(pic - mixed) > 3).any(axis=2)
+    if os.environ.get("ZANTOR_VIDEO") == "gpu":
+        low = np.minimum(np.minimum(a, b), np.minimum(c, d)) - 3
+        high = np.maximum(np.maximum(a, b), np.maximum(c, d)) + 3
+        off = (~pure) & keep & ((pic < low) | (pic > high)).any(axis=2)
+    else:
+        off = (~pure) & keep & (np.abs(pic - mixed) > 3).any(axis=2)
     if off.any():
         ys, xs = np.nonzero(off)
         faults.append(f"{len(ys)} of {int((~pure).sum())} edge pixels are not their frame pixels "
@@ -294,6 +304,25 @@ def steady(path):
     print(f"pauses {pauses}")
 
 
+def key_show(path):
+    import bisect
+
+    _, keys, shows = read_log(path)
+    if not shows:
+        sys.exit("window_tool: no picture shown in the log")
+    spans = []
+    for t, _ in keys:
+        j = bisect.bisect_right(shows, t)
+        if j < len(shows):
+            spans.append((shows[j] - t) / 1e6)
+    spans.sort()
+    print(f"first_show_ms {shows[0] / 1e6:.3f}")
+    print(f"keys {len(spans)}")
+    if spans:
+        print(f"key_to_show_p50_ms {spans[len(spans) // 2]:.3f}")
+        print(f"key_to_show_max_ms {spans[-1]:.3f}")
+
+
 def main():
     command = sys.argv[1] if len(sys.argv) > 1 else ""
     if command == "close" and len(sys.argv) == 3:
@@ -311,6 +340,8 @@ def main():
                               notice=sys.argv[4]) else 1)
     elif command == "steady" and len(sys.argv) == 3:
         steady(sys.argv[2])
+    elif command == "key-show" and len(sys.argv) == 3:
+        key_show(sys.argv[2])
     elif command == "pacing" and len(sys.argv) == 4:
         pacing(sys.argv[2], float(sys.argv[3]))
     else:
