@@ -13,8 +13,11 @@
 namespace {
 
 SDL_Renderer* renderer = nullptr;
-SDL_Texture* frame_texture = nullptr;  // the frame, one texel a pixel
-SDL_Texture* whole = nullptr;          // the frame at whole multiples, when the picture is not
+SDL_Texture* frame_texture = nullptr;    // the frame, one texel a pixel
+SDL_Texture* whole = nullptr;            // the frame at whole multiples, when the picture is not
+SDL_Texture* overlay_texture = nullptr;  // what is laid over the window, at its last size
+int overlay_w = 0;
+int overlay_h = 0;
 SDL_Rect picture;
 std::uint32_t staging[frame_w * frame_h];
 
@@ -93,7 +96,13 @@ void sdl_gpu_upload(const std::uint8_t* frame, const std::uint32_t (&colour_of)[
     SDL_UpdateTexture(frame_texture, &r, staging, w * 4);
 }
 
-void sdl_gpu_present() {
+SDL_Rect sdl_gpu_picture(int& w, int& h) {
+    w = h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return picture;
+}
+
+void sdl_gpu_present(const std::uint32_t* overlay, const SDL_Rect& box) {
     if (whole) {
         SDL_SetRenderTarget(renderer, whole);
         SDL_RenderCopy(renderer, frame_texture, nullptr, nullptr);
@@ -103,15 +112,30 @@ void sdl_gpu_present() {
     SDL_RenderClear(renderer);
     if (picture.w > 0 && picture.h > 0)
         SDL_RenderCopy(renderer, whole ? whole : frame_texture, nullptr, &picture);
-    // Whatever is laid over the window (a message in the bars) is drawn here, before the
-    // picture is shown.
+    // Whatever is laid over the window (a message in the bars) is drawn here, pixel for pixel,
+    // before the picture is shown.
+    if (overlay && box.w > 0 && box.h > 0) {
+        if (!overlay_texture || overlay_w != box.w || overlay_h != box.h) {
+            if (overlay_texture) SDL_DestroyTexture(overlay_texture);
+            overlay_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+            overlay_w = box.w;
+            overlay_h = box.h;
+        }
+        if (overlay_texture) {
+            SDL_SetTextureScaleMode(overlay_texture, SDL_ScaleModeNearest);
+            SDL_UpdateTexture(overlay_texture, nullptr, overlay, box.w * 4);
+            SDL_RenderCopy(renderer, overlay_texture, nullptr, &box);
+        }
+    }
     SDL_RenderPresent(renderer);
 }
 
 void sdl_gpu_close() {
     if (whole) SDL_DestroyTexture(whole);
+    if (overlay_texture) SDL_DestroyTexture(overlay_texture);
     if (frame_texture) SDL_DestroyTexture(frame_texture);
     if (renderer) SDL_DestroyRenderer(renderer);
-    whole = frame_texture = nullptr;
+    whole = frame_texture = overlay_texture = nullptr;
     renderer = nullptr;
 }

@@ -24,7 +24,11 @@ void sdl_gpu_resized();
 void sdl_gpu_upload(const std::uint8_t* frame, const std::uint32_t (&colour_of)[256], int x0,
                     int y0, int x1, int y1);
 
-// Draws the picture, black around it, and shows it.
-void sdl_gpu_present();
+// The renderer's size in pixels, and where on it the picture lies.
+SDL_Rect sdl_gpu_picture(int& w, int& h);
+
+// Draws the picture, black around it, and over it `overlay` (box.w x box.h pixels of the
+// texture's layout, at `box`) when there is one, and shows it.
+void sdl_gpu_present(const std::uint32_t* overlay = nullptr, const SDL_Rect& box = {});
 
 void sdl_gpu_close();

@@ -51,3 +51,18 @@ bool sdl_notice_draw(std::uint32_t* pixels, int pitch, int w, int h, std::uint32
     covered = SDL_Rect{place.box.x, place.box.y, place.box.w, place.box.h};
     return true;
 }
+
+bool sdl_notice_image(int w, int h, std::uint32_t white, std::uint32_t black,
+                      const SDL_Rect& picture, std::vector<std::uint32_t>& pixels, SDL_Rect& box) {
+    if (!shown[0]) return false;
+    notice_place place =
+        notice_layout(w, h, picture_rect{picture.x, picture.y, picture.w, picture.h},
+                      static_cast<int>(std::strlen(shown)));
+    if (place.box.w <= 0 || place.box.h <= 0) return false;
+    box = SDL_Rect{place.box.x, place.box.y, place.box.w, place.box.h};
+    // Drawn as if the box were the whole screen.
+    place.box.x = place.box.y = 0;
+    pixels.assign(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h), black);
+    notice_draw(pixels.data(), box.w, place, shown, white, black);
+    return true;
+}

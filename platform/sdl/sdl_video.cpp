@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #ifndef _WIN32
 #include <dirent.h>
 #endif
@@ -311,7 +312,18 @@ void sdl_video_refresh() {
                 sdl_gpu_upload(shown, *colours, g.x0, g.y0, g.x1, g.y1);
             }
         }
-        sdl_gpu_present();
+        int out_w = 0;
+        int out_h = 0;
+        const SDL_Rect at = sdl_gpu_picture(out_w, out_h);
+        static std::vector<std::uint32_t> notice;
+        SDL_Rect box{};
+        const pixel_layout l = sdl_gpu_layout();
+        const std::uint32_t white =
+            0xffu << l.red_shift | 0xffu << l.green_shift | 0xffu << l.blue_shift | l.opaque;
+        if (sdl_notice_image(out_w, out_h, white, l.opaque, at, notice, box))
+            sdl_gpu_present(notice.data(), box);
+        else
+            sdl_gpu_present();
         observe_picture_shown();
         redraw_all = push_all = false;
         return;
