@@ -35,11 +35,13 @@ export function runner(build, work, name, script, ...options) {
   return fs.readFileSync(raw);
 }
 
+// The Content-Type a static server gives each kind of file the page's folder holds.
+export const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json' };
+
 // Serves the files of `dir` on 127.0.0.1 as a plain static server does; `stop()` closes it
 // and every connection it holds, as a network that has gone.
 export async function serve(dir) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png',
-    '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((req, res) => {
     const name = path.basename(new URL(req.url, 'http://x').pathname);
     const file = path.join(dir, name);
@@ -50,6 +52,12 @@ export async function serve(dir) {
     res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
     res.end(fs.readFileSync(file));
   });
+  return listen(server);
+}
+
+// Puts an HTTP server on a free port of 127.0.0.1; `stop()` closes it and every connection it
+// holds, as a network that has gone.
+export async function listen(server) {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     origin: `http://127.0.0.1:${server.address().port}`,
