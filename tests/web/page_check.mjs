@@ -517,14 +517,7 @@ async function crisp(width, height, ratio) {
     const box = c.getBoundingClientRect();
     const sized = Math.abs(cw - box.width * devicePixelRatio) <= 1 &&
       Math.abs(ch - box.height * devicePixelRatio) <= 1;
-    let pw = cw;
-    let ph = Math.floor((cw * 240) / 320);
-    if (cw * 240 > ch * 320) {
-      ph = ch;
-      pw = Math.floor((ch * 320) / 240);
-    }
-    const px0 = Math.floor((cw - pw) / 2);
-    const py0 = Math.floor((ch - ph) / 2);
+    const { pw, ph, x: px0, y: py0 } = pictureArea(cw, ch);
     const px = new Uint32Array(canvasPixels(0, 0, cw, ch).buffer);
     const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
     let bad = 0;

@@ -53,14 +53,10 @@ async function pictureShown(page, label, want) {
     const rect = canvas.getBoundingClientRect();
     const cw = canvas.width;
     const ch = canvas.height;
-    let pw = cw;
-    let ph = Math.floor((cw * 240) / 320);
-    if (cw * 240 > ch * 320) {
-      ph = ch;
-      pw = Math.floor((ch * 320) / 240);
-    }
-    const x0 = Math.round(rect.left * ratio) + Math.floor((cw - pw) / 2);
-    const y0 = Math.round(rect.top * ratio) + Math.floor((ch - ph) / 2);
+    const area = pictureArea(cw, ch);
+    const { pw, ph } = area;
+    const x0 = Math.round(rect.left * ratio) + area.x;
+    const y0 = Math.round(rect.top * ratio) + area.y;
     const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
     const { width, height, px } = await imagePixels(new Blob([bytes], { type: 'image/png' }));
     const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);

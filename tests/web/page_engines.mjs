@@ -75,20 +75,15 @@ async function pictureShown(page, label, want) {
     const rect = canvas.getBoundingClientRect();
     const cw = canvas.width;
     const ch = canvas.height;
-    let pw = cw;
-    let ph = Math.floor((cw * 240) / 320);
-    if (cw * 240 > ch * 320) {
-      ph = ch;
-      pw = Math.floor((ch * 320) / 240);
-    }
-    const x0 = Math.round(rect.left * ratio) + Math.floor((cw - pw) / 2);
-    const y0 = Math.round(rect.top * ratio) + Math.floor((ch - ph) / 2);
+    const area = pictureArea(cw, ch);
+    const { pw, ph } = area;
+    const x0 = Math.round(rect.left * ratio) + area.x;
+    const y0 = Math.round(rect.top * ratio) + area.y;
     const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
     const { width, height, px } = await imagePixels(new Blob([bytes], { type: 'image/png' }));
     const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
     const own = w ? null : canvasPixels(0, 0, cw, ch);
-    const cx0 = Math.floor((cw - pw) / 2);
-    const cy0 = Math.floor((ch - ph) / 2);
+    const { x: cx0, y: cy0 } = area;
     let best = { bad: 64000, dx: 0, dy: 0 };
     for (let dy = -1; dy <= 1; ++dy)
       for (let dx = -1; dx <= 1; ++dx) {
@@ -181,14 +176,7 @@ async function crisp() {
       const box = c.getBoundingClientRect();
       const sized = Math.abs(cw - box.width * devicePixelRatio) <= 1 &&
         Math.abs(ch - box.height * devicePixelRatio) <= 1;
-      let pw = cw;
-      let ph = Math.floor((cw * 240) / 320);
-      if (cw * 240 > ch * 320) {
-        ph = ch;
-        pw = Math.floor((ch * 320) / 240);
-      }
-      const px0 = Math.floor((cw - pw) / 2);
-      const py0 = Math.floor((ch - ph) / 2);
+      const { pw, ph, x: px0, y: py0 } = pictureArea(cw, ch);
       const px = canvasPixels(0, 0, cw, ch);
       const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
       let bad = 0;

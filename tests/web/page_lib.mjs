@@ -81,7 +81,8 @@ export function watch(page) {
 
 // For the page itself (a context's init script): the pixels of an image, decoded by the browser,
 // and the page's canvas read back through a copy of the test's own, so the reading leaves the
-// page's canvas as it is and makes the browser say nothing about it.
+// page's canvas as it is and makes the browser say nothing about it; and where the picture lies
+// on the canvas.
 export function pixelReaders() {
   const read = (source, x, y, w, h) => {
     const c = document.createElement('canvas');
@@ -97,4 +98,14 @@ export function pixelReaders() {
       px: read(bitmap, 0, 0, bitmap.width, bitmap.height) };
   };
   window.canvasPixels = (x, y, w, h) => read(document.getElementById('screen'), x, y, w, h);
+  // Where a canvas of cw x ch puts the 4:3 picture: the largest that fits, centred.
+  window.pictureArea = (cw, ch) => {
+    let pw = cw;
+    let ph = Math.floor((cw * 240) / 320);
+    if (cw * 240 > ch * 320) {
+      ph = ch;
+      pw = Math.floor((ch * 320) / 240);
+    }
+    return { pw, ph, x: Math.floor((cw - pw) / 2), y: Math.floor((ch - ph) / 2) };
+  };
 }
