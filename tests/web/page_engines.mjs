@@ -70,20 +70,11 @@ async function pictureShown(page, label, want) {
   await page.sleep(300);
   const shot = (await page.screenshot()).toString('base64');
   const r = await page.evaluate(async ([b64, w]) => {
-    const canvas = document.getElementById('screen');
-    const ratio = devicePixelRatio;
-    const rect = canvas.getBoundingClientRect();
-    const cw = canvas.width;
-    const ch = canvas.height;
-    const area = pictureArea(cw, ch);
-    const { pw, ph } = area;
-    const x0 = Math.round(rect.left * ratio) + area.x;
-    const y0 = Math.round(rect.top * ratio) + area.y;
+    const { ratio, cw, ch, pw, ph, x: cx0, y: cy0, x0, y0 } = pictureOnScreen();
     const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
     const { width, height, px } = await imagePixels(new Blob([bytes], { type: 'image/png' }));
     const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
     const own = w ? null : canvasPixels(0, 0, cw, ch);
-    const { x: cx0, y: cy0 } = area;
     let best = { bad: 64000, dx: 0, dy: 0 };
     for (let dy = -1; dy <= 1; ++dy)
       for (let dx = -1; dx <= 1; ++dx) {
@@ -99,14 +90,7 @@ async function pictureShown(page, label, want) {
       }
     const picture = { left: (x0 + best.dx) / ratio, top: (y0 + best.dy) / ratio,
       right: (x0 + best.dx + pw) / ratio, bottom: (y0 + best.dy + ph) / ratio };
-    const over = [];
-    for (const e of document.querySelectorAll('body *')) {
-      if (e === canvas || e.tagName === 'SCRIPT') continue;
-      const b = e.getBoundingClientRect();
-      if (b.width === 0 || b.height === 0 || getComputedStyle(e).visibility === 'hidden') continue;
-      if (b.left < picture.right && b.right > picture.left && b.top < picture.bottom &&
-        b.bottom > picture.top) over.push(e.id || e.getAttribute('aria-label') || e.tagName);
-    }
+    const over = elementsOver(picture);
     return { bad: best.bad, over, pw, ph, shot: [width, height] };
   }, [shot, want && Array.from(want)]);
   check(r.bad === 0 && r.over.length === 0,

@@ -108,4 +108,26 @@ export function pixelReaders() {
     }
     return { pw, ph, x: Math.floor((cw - pw) / 2), y: Math.floor((ch - ph) / 2) };
   };
+  // The page's canvas, and where its picture lies on the screen in device pixels (x0, y0).
+  window.pictureOnScreen = () => {
+    const canvas = document.getElementById('screen');
+    const ratio = devicePixelRatio;
+    const rect = canvas.getBoundingClientRect();
+    const area = window.pictureArea(canvas.width, canvas.height);
+    return { canvas, ratio, cw: canvas.width, ch: canvas.height, ...area,
+      x0: Math.round(rect.left * ratio) + area.x, y0: Math.round(rect.top * ratio) + area.y };
+  };
+  // The elements shown over a rectangle of the page (in CSS px), the canvas aside.
+  window.elementsOver = (picture) => {
+    const canvas = document.getElementById('screen');
+    const over = [];
+    for (const e of document.querySelectorAll('body *')) {
+      if (e === canvas || e.tagName === 'SCRIPT') continue;
+      const b = e.getBoundingClientRect();
+      if (b.width === 0 || b.height === 0 || getComputedStyle(e).visibility === 'hidden') continue;
+      if (b.left < picture.right && b.right > picture.left && b.top < picture.bottom &&
+        b.bottom > picture.top) over.push(e.id || e.getAttribute('aria-label') || e.tagName);
+    }
+    return over;
+  };
 }
