@@ -153,25 +153,7 @@ async function crisp() {
     await page.goto(`${origin}/zantor.html?time=${seed}`);
     await frameIs(page, frames.title, 15000);
     await page.sleep(200);
-    const r = await page.evaluate((w) => {
-      const c = document.getElementById('screen');
-      const cw = c.width;
-      const ch = c.height;
-      const box = c.getBoundingClientRect();
-      const sized = Math.abs(cw - box.width * devicePixelRatio) <= 1 &&
-        Math.abs(ch - box.height * devicePixelRatio) <= 1;
-      const { pw, ph, x: px0, y: py0 } = pictureArea(cw, ch);
-      const px = canvasPixels(0, 0, cw, ch);
-      const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
-      let bad = 0;
-      for (let y = 0; y < 200; ++y)
-        for (let x = 0; x < 320; ++x) {
-          const ox = px0 + Math.floor(((x + 0.5) * pw) / 320);
-          const oy = py0 + Math.floor(((y + 0.5) * ph) / 200);
-          if (px[oy * cw + ox] !== pal[w[y * 320 + x]]) ++bad;
-        }
-      return { sized, bad, cw, ch };
-    }, Array.from(frames.title));
+    const r = await page.evaluate((w) => canvasCrisp(w), Array.from(frames.title));
     check(r.sized && r.bad === 0, `${label}: a canvas of ${r.cw} x ${r.ch}, the picture crisp ` +
       `(${r.bad} pixel centres mixed or wrong)`);
     await page.close();
