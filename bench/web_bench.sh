@@ -13,13 +13,8 @@ rounds=${3:-4}
 SEED=946728391 # the untouched game lasts 64 seconds
 chromium=$(command -v chromium || true)
 [ -n "$chromium" ] || fail "needs chromium (bash scripts/deps.sh test)"
-bash "$here/../scripts/build_web.sh" "$BUILD" 4 >/dev/null
-if ! cmp -s "$here/../tests/web/package.json" "$BUILD/web-test/package.json" ||
-  [ ! -d "$BUILD/web-test/node_modules/puppeteer-core" ]; then
-  mkdir -p "$BUILD/web-test"
-  cp "$here/../tests/web/package.json" "$here/../tests/web/.npmrc" "$BUILD/web-test/"
-  (cd "$BUILD/web-test" && npm install --no-audit --no-fund >/dev/null)
-fi
+source "$here/../tests/web/web_lib.sh"
+web_ready "$here/.." "$BUILD"
 
 echo "Loading the page 5 times, then playing for $seconds s in a 960 x 720 page beside the" \
   "minimal page, $rounds times each..."

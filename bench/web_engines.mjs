@@ -8,6 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { launch } from '../tests/web/engines.mjs';
 import { serve } from '../tests/web/page_lib.mjs';
+import { treeTicks } from './web_ticks.mjs';
 
 const [build, engine, executable, seconds, seed, rounds] = process.argv.slice(2);
 // The page's folder and the minimal page beside it, served as a static server does.
@@ -16,34 +17,6 @@ for (const name of fs.readdirSync(path.join(build, 'web')))
   fs.copyFileSync(path.join(build, 'web', name), path.join(dir, name));
 fs.copyFileSync(new URL('web_minimal.html', import.meta.url), path.join(dir, 'web_minimal.html'));
 const server = await serve(dir);
-
-// User + system clock ticks of a process and everything under it.
-function treeTicks(pid) {
-  const children = new Map();
-  const ticks = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    let stat;
-    try {
-      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-    } catch {
-      continue;
-    }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const parent = Number(fields[1]);
-    ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
-    if (!children.has(parent)) children.set(parent, []);
-    children.get(parent).push(Number(entry));
-  }
-  let sum = 0;
-  const todo = [pid];
-  while (todo.length) {
-    const p = todo.pop();
-    sum += ticks.get(p) || 0;
-    todo.push(...(children.get(p) || []));
-  }
-  return sum;
-}
 
 const hz = 100; // USER_HZ on Linux
 async function measure(game) {

@@ -4,42 +4,14 @@
 // ROUNDS of each, alternating. Prints "NAME VALUE" lines.
 // node web_page.mjs BUILD CHROMIUM SECONDS SEED LOADS ROUNDS
 import { createRequire } from 'node:module';
-import fs from 'node:fs';
 import path from 'node:path';
+import { treeTicks } from './web_ticks.mjs';
 
 const [build, chromiumPath, seconds, seed, loads, rounds] = process.argv.slice(2);
 const require = createRequire(path.join(build, 'web-test', 'package.json'));
 const { chromium } = require('playwright-core');
 const url = `file://${path.join(build, 'web', 'zantor.html')}?time=${seed}`;
 const minimal = `file://${path.join(path.dirname(new URL(import.meta.url).pathname), 'web_minimal.html')}`;
-
-// User + system clock ticks of a process and everything under it.
-function treeTicks(pid) {
-  const children = new Map();
-  const ticks = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    let stat;
-    try {
-      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-    } catch {
-      continue;
-    }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const parent = Number(fields[1]);
-    ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
-    if (!children.has(parent)) children.set(parent, []);
-    children.get(parent).push(Number(entry));
-  }
-  let sum = 0;
-  const todo = [pid];
-  while (todo.length) {
-    const p = todo.pop();
-    sum += ticks.get(p) || 0;
-    todo.push(...(children.get(p) || []));
-  }
-  return sum;
-}
 
 // A fresh headless Chromium for each measurement, so no run inherits another's caches or
 // threads.

@@ -11,6 +11,7 @@ BUILD=$(cd "$2" && pwd)
 SOURCE=$(cd "$3" && pwd)
 source "$SOURCE/tests/support/x_lib.sh"
 source "$SOURCE/tests/support/pulse_lib.sh"
+source "$SOURCE/tests/web/web_lib.sh"
 case $engine in
   chromium) executable=$(command -v chromium || command -v chromium-browser || true) ;;
   firefox) executable=$(command -v firefox-esr || command -v firefox || true) ;;
@@ -21,14 +22,7 @@ if [ -z "$executable" ]; then
   echo "SKIP: no $engine on the path (bash scripts/deps.sh test): the page is not tested in it"
   exit 77
 fi
-bash "$SOURCE/scripts/build_web.sh" "$BUILD" 4 >/dev/null
-# Both drivers, as package.json names them: installed again when it changes.
-if ! cmp -s "$SOURCE/tests/web/package.json" "$BUILD/web-test/package.json" ||
-  [ ! -d "$BUILD/web-test/node_modules/puppeteer-core" ]; then
-  mkdir -p "$BUILD/web-test"
-  cp "$SOURCE/tests/web/package.json" "$SOURCE/tests/web/.npmrc" "$BUILD/web-test/"
-  (cd "$BUILD/web-test" && npm install --no-audit --no-fund >/dev/null)
-fi
+web_ready "$SOURCE" "$BUILD"
 start_pulse || fail "$PULSE_WHY"
 [ "$engine" = webkit ] && start_x 1920x1200
 # The browsers keep their profiles in the scratch folder.

@@ -14,6 +14,7 @@ import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
+import { pixelReaders, watch } from './page_lib.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -43,21 +44,8 @@ export const shim = `<script>
       window.testDownloads.push({ name, base64: btoa(s) });
     });
   };
-  const read = (source, x, y, w, h) => {
-    const c = document.createElement('canvas');
-    c.width = w;
-    c.height = h;
-    const cx = c.getContext('2d', { willReadFrequently: true });
-    cx.drawImage(source, -x, -y);
-    return new Uint32Array(cx.getImageData(0, 0, w, h).data.buffer);
-  };
-  window.imagePixels = async (blob) => {
-    const bitmap = await createImageBitmap(blob);
-    return { width: bitmap.width, height: bitmap.height,
-      px: read(bitmap, 0, 0, bitmap.width, bitmap.height) };
-  };
-  window.canvasPixels = (x, y, w, h) => read(document.getElementById('screen'), x, y, w, h);
 })();
+(${pixelReaders.toString()})();
 </script>`;
 
 // The test's copy of the page's folder, its page with the shim.
@@ -72,17 +60,6 @@ export function pageCopy(build, dir) {
 
 function modules(build) {
   return createRequire(path.resolve(build, 'web-test', 'package.json'));
-}
-
-// Everything the page says on its console, its uncaught errors, and every request that failed
-// or was answered with an error, where the driver tells of them.
-function watchPage(page) {
-  const said = [];
-  page.on('console', (m) => said.push(`${m.type()}: ${m.text()}`));
-  page.on('pageerror', (e) => said.push(`page error: ${e}`));
-  page.on('requestfailed', (r) => said.push(`failed request: ${r.url()}`));
-  page.on('response', (r) => { if (r.status() >= 400) said.push(`${r.status()}: ${r.url()}`); });
-  return said;
 }
 
 // What every engine's page does the same way, given how to evaluate a function in it.
@@ -134,7 +111,7 @@ async function chromium(build, executablePath) {
       const p = await context.newPage();
       const cdp = touch ? await context.newCDPSession(p) : null;
       return common({
-        nativeSaid: watchPage(p),
+        nativeSaid: watch(p),
         goto: (url) => p.goto(url),
         reload: () => p.reload(),
         evaluate: (fn, arg) => p.evaluate(fn, arg),
@@ -168,7 +145,7 @@ async function firefox(build, executablePath) {
       const p = await context.newPage();
       await p.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch });
       return common({
-        nativeSaid: watchPage(p),
+        nativeSaid: watch(p),
         goto: (url) => p.goto(url),
         reload: () => p.reload(),
         evaluate: (fn, arg) => p.evaluate(fn, arg),

@@ -510,36 +510,7 @@ async function crisp(width, height, ratio) {
     return true;
   }, want);
   await page.waitForTimeout(200);
-  const result = await page.evaluate((w) => {
-    const c = document.getElementById('screen');
-    const cw = c.width;
-    const ch = c.height;
-    const box = c.getBoundingClientRect();
-    const sized = Math.abs(cw - box.width * devicePixelRatio) <= 1 &&
-      Math.abs(ch - box.height * devicePixelRatio) <= 1;
-    let pw = cw;
-    let ph = Math.floor((cw * 240) / 320);
-    if (cw * 240 > ch * 320) {
-      ph = ch;
-      pw = Math.floor((ch * 320) / 240);
-    }
-    const px0 = Math.floor((cw - pw) / 2);
-    const py0 = Math.floor((ch - ph) / 2);
-    const px = new Uint32Array(canvasPixels(0, 0, cw, ch).buffer);
-    const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
-    let bad = 0;
-    for (let y = 0; y < 200; ++y)
-      for (let x = 0; x < 320; ++x) {
-        const ox = px0 + Math.floor(((x + 0.5) * pw) / 320);
-        const oy = py0 + Math.floor(((y + 0.5) * ph) / 200);
-        if (px[oy * cw + ox] !== pal[w[y * 320 + x]]) ++bad;
-      }
-    // The bars: the corners outside the picture are black.
-    const black = pal[0];
-    const bars = (px0 === 0 || px[Math.floor(ch / 2) * cw] === black) &&
-      (py0 === 0 || px[Math.floor(cw / 2)] === black);
-    return { sized, bad, bars, cw, ch };
-  }, want);
+  const result = await page.evaluate((w) => canvasCrisp(w), want);
   check(result.sized && result.bars && result.bad === 0,
     `${label}: a canvas of ${result.cw} x ${result.ch}, the picture crisp in its bars ` +
     `(${result.bad} pixels wrong)`);

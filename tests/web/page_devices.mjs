@@ -48,19 +48,7 @@ async function pictureShown(page, label, want) {
   await page.waitForTimeout(300);
   const shot = (await page.screenshot()).toString('base64');
   const r = await page.evaluate(async ([b64, w]) => {
-    const canvas = document.getElementById('screen');
-    const ratio = devicePixelRatio;
-    const rect = canvas.getBoundingClientRect();
-    const cw = canvas.width;
-    const ch = canvas.height;
-    let pw = cw;
-    let ph = Math.floor((cw * 240) / 320);
-    if (cw * 240 > ch * 320) {
-      ph = ch;
-      pw = Math.floor((ch * 320) / 240);
-    }
-    const x0 = Math.round(rect.left * ratio) + Math.floor((cw - pw) / 2);
-    const y0 = Math.round(rect.top * ratio) + Math.floor((ch - ph) / 2);
+    const { canvas, ratio, pw, ph, x0, y0 } = pictureOnScreen();
     const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
     const { width, height, px } = await imagePixels(new Blob([bytes], { type: 'image/png' }));
     const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
@@ -89,14 +77,7 @@ async function pictureShown(page, label, want) {
     // And every element shown lies clear of the picture's rectangle.
     const picture = { left: (x0 + best.dx) / ratio, top: (y0 + best.dy) / ratio,
       right: (x0 + best.dx + pw) / ratio, bottom: (y0 + best.dy + ph) / ratio };
-    const over = [];
-    for (const e of document.querySelectorAll('body *')) {
-      if (e === canvas || e.tagName === 'SCRIPT') continue;
-      const b = e.getBoundingClientRect();
-      if (b.width === 0 || b.height === 0 || getComputedStyle(e).visibility === 'hidden') continue;
-      if (b.left < picture.right && b.right > picture.left && b.top < picture.bottom &&
-        b.bottom > picture.top) over.push(e.id || e.getAttribute('aria-label') || e.tagName);
-    }
+    const over = elementsOver(picture);
     return { bad: best.bad, covered, over, pw, ph, shot: [width, height] };
   }, [shot, want && Array.from(want)]);
   check(r.bad === 0 && r.covered === 0 && r.over.length === 0,

@@ -70,25 +70,11 @@ async function pictureShown(page, label, want) {
   await page.sleep(300);
   const shot = (await page.screenshot()).toString('base64');
   const r = await page.evaluate(async ([b64, w]) => {
-    const canvas = document.getElementById('screen');
-    const ratio = devicePixelRatio;
-    const rect = canvas.getBoundingClientRect();
-    const cw = canvas.width;
-    const ch = canvas.height;
-    let pw = cw;
-    let ph = Math.floor((cw * 240) / 320);
-    if (cw * 240 > ch * 320) {
-      ph = ch;
-      pw = Math.floor((ch * 320) / 240);
-    }
-    const x0 = Math.round(rect.left * ratio) + Math.floor((cw - pw) / 2);
-    const y0 = Math.round(rect.top * ratio) + Math.floor((ch - ph) / 2);
+    const { ratio, cw, ch, pw, ph, x: cx0, y: cy0, x0, y0 } = pictureOnScreen();
     const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
     const { width, height, px } = await imagePixels(new Blob([bytes], { type: 'image/png' }));
     const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
     const own = w ? null : canvasPixels(0, 0, cw, ch);
-    const cx0 = Math.floor((cw - pw) / 2);
-    const cy0 = Math.floor((ch - ph) / 2);
     let best = { bad: 64000, dx: 0, dy: 0 };
     for (let dy = -1; dy <= 1; ++dy)
       for (let dx = -1; dx <= 1; ++dx) {
@@ -104,14 +90,7 @@ async function pictureShown(page, label, want) {
       }
     const picture = { left: (x0 + best.dx) / ratio, top: (y0 + best.dy) / ratio,
       right: (x0 + best.dx + pw) / ratio, bottom: (y0 + best.dy + ph) / ratio };
-    const over = [];
-    for (const e of document.querySelectorAll('body *')) {
-      if (e === canvas || e.tagName === 'SCRIPT') continue;
-      const b = e.getBoundingClientRect();
-      if (b.width === 0 || b.height === 0 || getComputedStyle(e).visibility === 'hidden') continue;
-      if (b.left < picture.right && b.right > picture.left && b.top < picture.bottom &&
-        b.bottom > picture.top) over.push(e.id || e.getAttribute('aria-label') || e.tagName);
-    }
+    const over = elementsOver(picture);
     return { bad: best.bad, over, pw, ph, shot: [width, height] };
   }, [shot, want && Array.from(want)]);
   check(r.bad === 0 && r.over.length === 0,
@@ -174,32 +153,7 @@ async function crisp() {
     await page.goto(`${origin}/zantor.html?time=${seed}`);
     await frameIs(page, frames.title, 15000);
     await page.sleep(200);
-    const r = await page.evaluate((w) => {
-      const c = document.getElementById('screen');
-      const cw = c.width;
-      const ch = c.height;
-      const box = c.getBoundingClientRect();
-      const sized = Math.abs(cw - box.width * devicePixelRatio) <= 1 &&
-        Math.abs(ch - box.height * devicePixelRatio) <= 1;
-      let pw = cw;
-      let ph = Math.floor((cw * 240) / 320);
-      if (cw * 240 > ch * 320) {
-        ph = ch;
-        pw = Math.floor((ch * 320) / 240);
-      }
-      const px0 = Math.floor((cw - pw) / 2);
-      const py0 = Math.floor((ch - ph) / 2);
-      const px = canvasPixels(0, 0, cw, ch);
-      const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
-      let bad = 0;
-      for (let y = 0; y < 200; ++y)
-        for (let x = 0; x < 320; ++x) {
-          const ox = px0 + Math.floor(((x + 0.5) * pw) / 320);
-          const oy = py0 + Math.floor(((y + 0.5) * ph) / 200);
-          if (px[oy * cw + ox] !== pal[w[y * 320 + x]]) ++bad;
-        }
-      return { sized, bad, cw, ch };
-    }, Array.from(frames.title));
+    const r = await page.evaluate((w) => canvasCrisp(w), Array.from(frames.title));
     check(r.sized && r.bad === 0, `${label}: a canvas of ${r.cw} x ${r.ch}, the picture crisp ` +
       `(${r.bad} pixel centres mixed or wrong)`);
     await page.close();

@@ -35,11 +35,13 @@ export function runner(build, work, name, script, ...options) {
   return fs.readFileSync(raw);
 }
 
+// The Content-Type a static server gives each kind of file the page's folder holds.
+export const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json' };
+
 // Serves the files of `dir` on 127.0.0.1 as a plain static server does; `stop()` closes it
 // and every connection it holds, as a network that has gone.
 export async function serve(dir) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png',
-    '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((req, res) => {
     const name = path.basename(new URL(req.url, 'http://x').pathname);
     const file = path.join(dir, name);
@@ -50,6 +52,12 @@ export async function serve(dir) {
     res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
     res.end(fs.readFileSync(file));
   });
+  return listen(server);
+}
+
+// Puts an HTTP server on a free port of 127.0.0.1; `stop()` closes it and every connection it
+// holds, as a network that has gone.
+export async function listen(server) {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     origin: `http://127.0.0.1:${server.address().port}`,
@@ -73,7 +81,8 @@ export function watch(page) {
 
 // For the page itself (a context's init script): the pixels of an image, decoded by the browser,
 // and the page's canvas read back through a copy of the test's own, so the reading leaves the
-// page's canvas as it is and makes the browser say nothing about it.
+// page's canvas as it is and makes the browser say nothing about it; and where the picture lies
+// on the canvas.
 export function pixelReaders() {
   const read = (source, x, y, w, h) => {
     const c = document.createElement('canvas');
@@ -89,4 +98,62 @@ export function pixelReaders() {
       px: read(bitmap, 0, 0, bitmap.width, bitmap.height) };
   };
   window.canvasPixels = (x, y, w, h) => read(document.getElementById('screen'), x, y, w, h);
+  // Where a canvas of cw x ch puts the 4:3 picture: the largest that fits, centred.
+  window.pictureArea = (cw, ch) => {
+    let pw = cw;
+    let ph = Math.floor((cw * 240) / 320);
+    if (cw * 240 > ch * 320) {
+      ph = ch;
+      pw = Math.floor((ch * 320) / 240);
+    }
+    return { pw, ph, x: Math.floor((cw - pw) / 2), y: Math.floor((ch - ph) / 2) };
+  };
+  // The page's canvas, and where its picture lies on the screen in device pixels (x0, y0).
+  window.pictureOnScreen = () => {
+    const canvas = document.getElementById('screen');
+    const ratio = devicePixelRatio;
+    const rect = canvas.getBoundingClientRect();
+    const area = window.pictureArea(canvas.width, canvas.height);
+    return { canvas, ratio, cw: canvas.width, ch: canvas.height, ...area,
+      x0: Math.round(rect.left * ratio) + area.x, y0: Math.round(rect.top * ratio) + area.y };
+  };
+  // The elements shown over a rectangle of the page (in CSS px), the canvas aside.
+  window.elementsOver = (picture) => {
+    const canvas = document.getElementById('screen');
+    const over = [];
+    for (const e of document.querySelectorAll('body *')) {
+      if (e === canvas || e.tagName === 'SCRIPT') continue;
+      const b = e.getBoundingClientRect();
+      if (b.width === 0 || b.height === 0 || getComputedStyle(e).visibility === 'hidden') continue;
+      if (b.left < picture.right && b.right > picture.left && b.top < picture.bottom &&
+        b.bottom > picture.top) over.push(e.id || e.getAttribute('aria-label') || e.tagName);
+    }
+    return over;
+  };
+  // How crisp the canvas shows frame `w` (its 64000 palette indices): whether the canvas has the
+  // screen's own pixels (sized), how many frame pixels' centres are not their colour (bad), and
+  // whether the bars outside the 4:3 picture are black (bars).
+  window.canvasCrisp = (w) => {
+    const c = document.getElementById('screen');
+    const cw = c.width;
+    const ch = c.height;
+    const box = c.getBoundingClientRect();
+    const sized = Math.abs(cw - box.width * devicePixelRatio) <= 1 &&
+      Math.abs(ch - box.height * devicePixelRatio) <= 1;
+    const { pw, ph, x: px0, y: py0 } = window.pictureArea(cw, ch);
+    const px = canvasPixels(0, 0, cw, ch);
+    const pal = HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 256);
+    let bad = 0;
+    for (let y = 0; y < 200; ++y)
+      for (let x = 0; x < 320; ++x) {
+        const ox = px0 + Math.floor(((x + 0.5) * pw) / 320);
+        const oy = py0 + Math.floor(((y + 0.5) * ph) / 200);
+        if (px[oy * cw + ox] !== pal[w[y * 320 + x]]) ++bad;
+      }
+    // The bars: the corners outside the picture are black.
+    const black = pal[0];
+    const bars = (px0 === 0 || px[Math.floor(ch / 2) * cw] === black) &&
+      (py0 === 0 || px[Math.floor(cw / 2)] === black);
+    return { sized, bad, bars, cw, ch };
+  };
 }

@@ -5,17 +5,9 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
-chromium=$(command -v chromium || command -v chromium-browser || true)
-if [ -z "$chromium" ]; then
-  echo "SKIP: no chromium on the path (apt-get install chromium): the page is not tested"
-  exit 77
-fi
-bash "$src/scripts/build_web.sh" "$build" 4 >/dev/null
-if ! cmp -s "$src/tests/web/package.json" "$build/web-test/package.json" || [ ! -d "$build/web-test/node_modules/playwright-core" ]; then
-  mkdir -p "$build/web-test"
-  cp "$src/tests/web/package.json" "$src/tests/web/.npmrc" "$build/web-test/"
-  (cd "$build/web-test" && npm install --no-audit --no-fund >/dev/null)
-fi
+source "$src/tests/web/web_lib.sh"
+find_chromium
+web_ready "$src" "$build"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0

@@ -11,7 +11,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { check, finish, playwright, watch } from './page_lib.mjs';
+import { check, finish, listen, playwright, types, watch } from './page_lib.mjs';
 
 const [build, work, chromiumPath, source] = process.argv.slice(2);
 const { chromium } = playwright(build);
@@ -35,8 +35,6 @@ function makeBuilds() {
 // Serves the files of `site` on 127.0.0.1 with the headers of `way`, and answers a request that
 // names the copy it holds (If-Modified-Since) with 304 where the file has not changed since.
 async function serve(site, way) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png',
-    '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((req, res) => {
     const file = path.join(site, path.basename(new URL(req.url, 'http://x').pathname));
     if (!fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -55,14 +53,7 @@ async function serve(site, way) {
     res.writeHead(200, headers);
     res.end(fs.readFileSync(file));
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {
-    origin: `http://127.0.0.1:${server.address().port}`,
-    stop: () => new Promise((resolve) => {
-      server.close(resolve);
-      server.closeAllConnections();
-    }),
-  };
+  return listen(server);
 }
 
 // Deploys a build into the site: its files, modified `ageSeconds` ago.
