@@ -342,8 +342,10 @@ async function replays() {
     const ended = await page.waitFor(() => zantor.ended, null, 15000);
     const last = Buffer.from(await memory(page));
     check(ended && last.equals(want), `${label}: the replay ends on the runner's frame for the same script`);
-    check(await page.evaluate(() => zantor.audio !== null && zantor.audioPath !== undefined),
-      `${label}: with its sound open from the key that started it`);
+    // The sound opens as the key's gesture allows, which a browser may finish after a short
+    // script has played to its end.
+    check(await page.waitFor(() => zantor.audio !== null && zantor.audioPath !== undefined, null,
+      10000), `${label}: with its sound open from the key that started it`);
   }
 
   let page = await browser.open({ width: 1024, height: 768 });
