@@ -19,9 +19,18 @@ for n in $(seq 140 199); do
     kill -0 "$XVFB_PID" 2>/dev/null || break
     sleep 0.05
   done
+  # A server that made its socket may still die or not answer (a display another server took
+  # meanwhile): the next display is tried unless this one answers.
   if [ -S "/tmp/.X11-unix/X$n" ]; then
-    export DISPLAY=":$n"
-    break
+    for _ in $(seq 50); do
+      DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+      export DISPLAY=":$n"
+      break
+    fi
   fi
   kill "$XVFB_PID" 2>/dev/null || true
   XVFB_PID=
@@ -51,7 +60,7 @@ win=
 for _ in $(seq 200); do
   win=$(xdotool search --name '^DOSBox' 2>/dev/null | head -n1) || true
   [ -n "$win" ] && break
-  kill -0 "$dosbox_pid" 2>/dev/null || fail "DOSBox ended at start: $(tail -3 "$WORK/window.log")"
+  kill -0 "$dosbox_pid" 2>/dev/null || fail "DOSBox ended at start: $(tail -3 "$WORK/window.log"); the X server: $(tail -3 "$WORK/xvfb.log")"
   sleep 0.05
 done
 [ -n "$win" ] || fail "no DOSBox window appeared"
