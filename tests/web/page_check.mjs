@@ -13,7 +13,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, finish, pixelReaders, playwright, runner as run, seed, serve, watch } from './page_lib.mjs';
+import { check, finish, heardLevels, pixelReaders, playwright, runner as run, seed, serve, watch } from './page_lib.mjs';
 
 const [build, work, chromiumPath] = process.argv.slice(2);
 const { chromium } = playwright(build);
@@ -349,25 +349,25 @@ async function volume(url) {
     });
     await page.keyboard.press('Shift'); // lets the page sound
   };
-  // The loudest sample of the next second of sound, after the ramp to a new level.
+  // The next second of sound, after the ramp to a new level: its loudest sample and its level.
   const peak = async () => {
     await page.waitForTimeout(50);
     await page.evaluate(() => { window.heard = []; });
     await page.waitForFunction(() => window.heard.length >= window.rate, null, { timeout: 5000 });
-    return page.evaluate(() => window.heard.reduce((m, v) => Math.max(m, Math.abs(v)), 0));
+    return page.evaluate(heardLevels);
   };
   const title = () => page.evaluate(() => document.title);
   await page.goto(url);
   await start();
-  const full = await peak();
+  const full = (await peak()).steady;
   for (let i = 0; i < 5; ++i) await page.keyboard.press('F9');
   check(await title() === 'ZANTOR (volume 50 %)', `${label}: F9 five times shows ${await title()}`);
-  const half = await peak();
+  const half = (await peak()).steady;
   check(full > 0.2 && Math.abs(half / full - 0.5) < 0.1,
-    `${label}: at 50 % the sound peaks at ${(half / full).toFixed(3)} of the full level`);
+    `${label}: at 50 % the sound's steady level is ${(half / full).toFixed(3)} of the full level`);
   await page.keyboard.press('F8');
   check(await title() === 'ZANTOR (muted)', `${label}: F8 shows ${await title()}`);
-  check(await peak() === 0, `${label}: muted, the page is silent`);
+  check((await peak()).loudest === 0, `${label}: muted, the page is silent`);
   await page.waitForFunction(() => document.title === 'ZANTOR', null, { timeout: 3000 })
     .catch(() => {});
   check(await title() === 'ZANTOR', `${label}: the title goes back to ZANTOR`);
@@ -375,9 +375,9 @@ async function volume(url) {
 
   await page.reload();
   await start();
-  check(await peak() === 0, `${label}: after a reload the page is still muted`);
+  check((await peak()).loudest === 0, `${label}: after a reload the page is still muted`);
   await page.keyboard.press('F8');
-  const again = await peak();
+  const again = (await peak()).steady;
   check(Math.abs(again / full - 0.5) < 0.1,
     `${label}: unmuted after the reload it is at 50 % again (${(again / full).toFixed(3)})`);
   for (let i = 0; i < 12; ++i) await page.keyboard.press('F10');

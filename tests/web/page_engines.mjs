@@ -12,7 +12,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, pageCopy } from './engines.mjs';
-import { check, finish, runner as run, seed, serve } from './page_lib.mjs';
+import { check, finish, heardLevels, runner as run, seed, serve } from './page_lib.mjs';
 
 const [build, work, engine, executable] = process.argv.slice(2);
 const runner = (name, script, ...options) => run(build, work, name, script, ...options);
@@ -275,25 +275,25 @@ async function volume() {
     await page.sleep(50);
     await page.evaluate(() => { window.heard = []; });
     await page.waitFor(() => window.heard.length >= window.rate);
-    return page.evaluate(() => window.heard.reduce((m, v) => Math.max(m, Math.abs(v)), 0));
+    return page.evaluate(heardLevels);
   };
   const title = () => page.evaluate(() => document.title);
   await page.goto(`${origin}/zantor.html?time=${seed}`);
   await start();
-  const full = await peak();
+  const full = (await peak()).steady;
   for (let i = 0; i < 5; ++i) await page.press('F9');
   check(await title() === 'ZANTOR (volume 50 %)', `${label}: F9 five times shows ${await title()}`);
-  const half = await peak();
+  const half = (await peak()).steady;
   check(full > 0.2 && Math.abs(half / full - 0.5) < 0.1,
-    `${label}: at 50 % the sound peaks at ${(half / full).toFixed(3)} of the full level`);
+    `${label}: at 50 % the sound's steady level is ${(half / full).toFixed(3)} of the full level`);
   await page.press('F8');
   check(await title() === 'ZANTOR (muted)', `${label}: F8 shows ${await title()}`);
-  check(await peak() === 0, `${label}: muted, the page is silent`);
+  check((await peak()).loudest === 0, `${label}: muted, the page is silent`);
   await page.reload();
   await start();
-  check(await peak() === 0, `${label}: after a reload the page is still muted`);
+  check((await peak()).loudest === 0, `${label}: after a reload the page is still muted`);
   await page.press('F8');
-  const again = await peak();
+  const again = (await peak()).steady;
   check(Math.abs(again / full - 0.5) < 0.1,
     `${label}: unmuted after the reload it is at 50 % again (${(again / full).toFixed(3)})`);
   check(await silent(page), `${label}: ${await said(page)}`);

@@ -25,6 +25,16 @@ export function finish() {
   console.log('PASS');
 }
 
+// Run in the page: the loudest of the first second of samples its audio tap kept, and their
+// steady level (the 90th percentile of their size). The speaker passes no DC, so a note that
+// starts after a rest overshoots to twice its steady size for a few milliseconds: whether a
+// second's loudest sample is such an onset depends on where in the tune the second falls, while
+// the steady level is the same anywhere in it.
+export function heardLevels() {
+  const a = window.heard.slice(0, window.rate).map(Math.abs).sort((x, y) => x - y);
+  return { loudest: a.length ? a[a.length - 1] : 0, steady: a.length ? a[Math.floor(a.length * 0.9)] : 0 };
+}
+
 // The headless runner's frame memory for a key script, as 64000 palette indices.
 export function runner(build, work, name, script, ...options) {
   const keys = path.join(work, `${name}.keys`);
