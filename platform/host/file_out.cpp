@@ -125,13 +125,8 @@ bool file_out_open(const char* path, file_out& out, std::string& error, int mode
 }
 
 bool file_out_close(file_out& out, bool ok, std::string& error) {
-    int why = ok ? 0 : errno;  // the reason of the caller's failed write, when one failed
-    if (std::ferror(out.f)) ok = false;
-    if (std::fclose(out.f) != 0) {
-        ok = false;
-        why = errno;
-    }
-    out.f = nullptr;
+    int why = 0;
+    ok = file_out_close_stream(out, ok, why);
     if (ok && !out.temporary.empty()) {
         if (std::rename(out.temporary.c_str(), out.path.c_str()) == 0) {
             release_name(out.temporary);
@@ -156,11 +151,4 @@ void file_out_clean_on_signals() {
 
 void file_out_survive_size_limit() {
     std::signal(SIGXFSZ, SIG_IGN);
-}
-
-bool file_out_write(const char* path, const void* bytes, std::size_t size, std::string& error) {
-    file_out out;
-    if (!file_out_open(path, out, error)) return false;
-    const bool ok = std::fwrite(bytes, 1, size, out.f) == size;
-    return file_out_close(out, ok, error);
 }

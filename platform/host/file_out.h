@@ -40,5 +40,10 @@ void file_out_clean_on_signals();
 // cleaned up as any failed write is, instead of SIGXFSZ killing the program mid-write.
 void file_out_survive_size_limit();
 
+// Closes `out.f` and says whether everything written to it is there: false, with the reason in
+// `why` (0 where none is known), when `ok` was false, a write failed or the close did. The
+// first half of file_out_close, which each host's own half follows.
+bool file_out_close_stream(file_out& out, bool ok, int& why);
+
 // The whole of `size` bytes as the file `path`, through file_out_open and file_out_close.
 bool file_out_write(const char* path, const void* bytes, std::size_t size, std::string& error);

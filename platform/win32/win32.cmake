@@ -7,7 +7,7 @@ set(ZANTOR_WIN32_DEFINES _POSIX_C_SOURCE=200809L WIN32_LEAN_AND_MEAN NOMINMAX UN
 
 add_library(platform_host STATIC host/dos_files.cpp host/dos_names.cpp host/crt_shared.cpp
   host/settings.cpp host/window_options.cpp win32/win_path.cpp win32/win_crt.cpp
-  win32/win_file_out.cpp win32/win_settings_file.cpp win32/win_file.cpp)
+  host/file_out_shared.cpp win32/win_file_out.cpp win32/win_settings_file.cpp win32/win_file.cpp)
 target_link_libraries(platform_host PRIVATE platform_internal PUBLIC platform_api platform_common)
 target_compile_options(platform_host PRIVATE ${ZANTOR_FREESTANDING_FLAGS})
 target_compile_definitions(platform_host PRIVATE ${ZANTOR_WIN32_DEFINES})

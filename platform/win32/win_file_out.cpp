@@ -42,13 +42,8 @@ bool file_out_open(const char* path, file_out& out, std::string& error, int) {
 }
 
 bool file_out_close(file_out& out, bool ok, std::string& error) {
-    int why = ok ? 0 : errno;  // the reason of the caller's failed write, when one failed
-    if (std::ferror(out.f)) ok = false;
-    if (std::fclose(out.f) != 0) {
-        ok = false;
-        why = errno;
-    }
-    out.f = nullptr;
+    int why = 0;
+    ok = file_out_close_stream(out, ok, why);
     const std::wstring temporary = wide_text(out.temporary);
     if (ok &&
         !MoveFileExW(temporary.c_str(), wide_text(out.path).c_str(), MOVEFILE_REPLACE_EXISTING)) {
@@ -61,11 +56,4 @@ bool file_out_close(file_out& out, bool ok, std::string& error) {
     }
     out.temporary.clear();
     return ok;
-}
-
-bool file_out_write(const char* path, const void* bytes, std::size_t size, std::string& error) {
-    file_out out;
-    if (!file_out_open(path, out, error)) return false;
-    const bool ok = std::fwrite(bytes, 1, size, out.f) == size;
-    return file_out_close(out, ok, error);
 }
