@@ -70,3 +70,24 @@ int changed_regions(const std::uint8_t* shown, const std::uint8_t* frame,
     }
     return count;
 }
+
+void trim_region(const std::uint8_t* shown, const std::uint8_t* frame, change_region& region) {
+    int x0 = region.x1;
+    int x1 = region.x0;
+    int y0 = region.y1;
+    int y1 = region.y0;
+    for (int y = region.y0; y < region.y1; ++y) {
+        const std::uint8_t* a = shown + y * frame_w;
+        const std::uint8_t* b = frame + y * frame_w;
+        int left = region.x0;
+        while (left < region.x1 && a[left] == b[left]) ++left;
+        if (left == region.x1) continue;
+        int right = region.x1;
+        while (a[right - 1] == b[right - 1]) --right;
+        if (left < x0) x0 = left;
+        if (right > x1) x1 = right;
+        if (y < y0) y0 = y;
+        y1 = y + 1;
+    }
+    if (x0 < x1) region = change_region{x0, y0, x1, y1};
+}
