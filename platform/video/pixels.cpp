@@ -32,10 +32,16 @@ int changed_regions(const std::uint8_t* shown, const std::uint8_t* frame,
     for (int y = 0; y < frame_h; ++y) {
         const int at = y * frame_w;
         if (std::memcmp(shown + at, frame + at, frame_w) == 0) continue;
+        // A tile's row is one 64-bit word: compared in a load each, not a call.
+        static_assert(change_tile_w == sizeof(std::uint64_t));
         for (int t = 0; t < tiles_x; ++t) {
             bool& d = dirty[y / change_tile_h][t];
-            if (!d && std::memcmp(shown + at + t * change_tile_w, frame + at + t * change_tile_w,
-                                  change_tile_w) != 0) {
+            if (d) continue;
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, shown + at + t * change_tile_w, sizeof a);
+            std::memcpy(&b, frame + at + t * change_tile_w, sizeof b);
+            if (a != b) {
                 d = true;
                 ++changed;
             }
