@@ -1,25 +1,70 @@
 #!/usr/bin/env bash
 # What the window game costs and how well it keeps the tick, in one run: the CPU share of a
 # game in the window (sleeping until the next tick or event) against the same loop spinning
-# as on the PC, and, from the same seconds, the game and its X server against DOSBox idle at
-# its prompt and its own X server; the steps per second against 1193182 / 65536, how late each
+# as on the PC, and, from the same seconds, the game with its X and sound servers against
+# DOSBox idle at its prompt with its own; the steps per second against 1193182 / 65536, how late each
 # step starts after its tick; the system calls of a wake, the reads of the display among them;
 # a fullscreen 3840 x 2160 screen against a 960 x 720 window; the first picture and a key's
 # way to the picture; and how many game steps a second the headless runner makes.
 # Usage: bash bench/window_bench.sh [BUILD_DIR] [SECONDS]   (default build, 60 seconds)
 # EARLIER_BUILD=DIR puts the system calls, the first picture and the keys' way beside those
 # of another build (one of an earlier commit, say). Runs under X servers of its own (Xvfb, as
-# the window tests), sound to a file; DOSBox's part is left out where it is not installed.
+# the window tests); the sound goes as a player's does, the game's straight from its main
+# thread and DOSBox's through its SDL, each into the null sink of a PulseAudio of its own,
+# whose time is counted with its program's and also said apart (where PulseAudio cannot run,
+# the sound goes to a file through SDL's disk driver, and the bench says so). DOSBox's part is
+# left out where it is not installed.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/support/window_lib.sh" "${1:-$here/../build}" "$here/.."
+source "$SOURCE/tests/support/pulse_lib.sh"
 seconds=${2:-60}
 spin_seconds=10
 rounds=5
-STOP_PIDS_OF="$STOP_PIDS_OF DOSBOX_PID DOSBOX_X_PID GAME_X_PID BIG_X_PID"
+STOP_PIDS_OF="$STOP_PIDS_OF DOSBOX_PID DOSBOX_X_PID GAME_X_PID BIG_X_PID GAME_PULSE_PID"
+STOP_PIDS_OF="$STOP_PIDS_OF DOSBOX_PULSE_PID"
 DOSBOX_PID=
 DOSBOX_X_PID=
 GAME_X_PID=
 BIG_X_PID=
+GAME_PULSE_PID=
+DOSBOX_PULSE_PID=
+
+# The sound servers: one for the game, one for DOSBox, so that each one's time is its own.
+# SOUND_ENV is what a program is started with to play into its server (or else into a file).
+GAME_SOUND=()
+DOSBOX_SOUND=()
+sound_path="into a PulseAudio null sink"
+if start_pulse pulse-game; then
+  GAME_PULSE_PID=$PULSE_PID
+  GAME_SOUND=(-u SDL_AUDIODRIVER PULSE_SERVER="$PULSE_SERVER")
+  start_pulse pulse-dosbox || fail "a second PulseAudio did not start: $PULSE_WHY"
+  DOSBOX_PULSE_PID=$PULSE_PID
+  # DOSBox has SDL 1.2, whose driver is named pulse.
+  DOSBOX_SOUND=(SDL_AUDIODRIVER=pulse PULSE_SERVER="$PULSE_SERVER")
+  unset PULSE_SERVER
+else
+  sound_path="to a file through SDL's disk driver ($PULSE_WHY)"
+  echo "No PulseAudio: the sound goes $sound_path"
+fi
+
+# sound_env NAME: the settings that send a game's sound where the bench has it go.
+sound_env() {
+  if [ -n "$GAME_PULSE_PID" ]; then
+    SOUND_ENV=("${GAME_SOUND[@]}")
+  else
+    SOUND_ENV=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/$1.raw")
+  fi
+}
+
+# stream_seen SERVER_DIR: waits (5 s at most) for a stream on that server, its one program's.
+stream_seen() {
+  for _ in $(seq 100); do
+    PULSE_SERVER=unix:$WORK/$1/native pactl list short sink-inputs 2>/dev/null | grep -q . &&
+      return 0
+    sleep 0.05
+  done
+  return 1
+}
 
 # With the clock at this second the untouched game lasts 1166 ticks (64 seconds).
 SEED=946728391
@@ -43,9 +88,10 @@ OPTIONS=()
 play() {
   local name=$1 build=$2
   shift 2
-  (cd "$BUILD/run" && exec env ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$WORK/$name.log" \
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/$name.raw" "$@" "$build/zantor" \
-    ${OPTIONS[@]+"${OPTIONS[@]}"}) 2>"$WORK/game.err" &
+  sound_env "$name"
+  (cd "$BUILD/run" && exec env "${SOUND_ENV[@]}" ZANTOR_TIME=$SEED \
+    ZANTOR_STEP_LOG="$WORK/$name.log" "$@" "$build/zantor" ${OPTIONS[@]+"${OPTIONS[@]}"}) \
+    2>"$WORK/game.err" &
   GAME_PID=$!
   await_window
   focus "$WIN"
@@ -63,14 +109,18 @@ if command -v dosbox >/dev/null; then
   DOSBOX_X_PID=$XVFB_PID
   XVFB_PID=
   mkdir -p "$WORK/dosbox"
-  (cd "$WORK/dosbox" && exec env HOME="$WORK/dosbox" SDL_AUDIODRIVER=disk \
-    SDL_DISKAUDIOFILE="$WORK/dosbox/sound.raw" dosbox -noconsole) >"$WORK/dosbox.log" 2>&1 &
+  [ -n "$DOSBOX_PULSE_PID" ] ||
+    DOSBOX_SOUND=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/dosbox/sound.raw")
+  (cd "$WORK/dosbox" && exec env HOME="$WORK/dosbox" "${DOSBOX_SOUND[@]}" dosbox -noconsole) \
+    >"$WORK/dosbox.log" 2>&1 &
   DOSBOX_PID=$!
   for _ in $(seq 200); do
     xdotool search --name '^DOSBox' >/dev/null 2>&1 && break
     sleep 0.05
   done
   sleep 2
+  [ -z "$DOSBOX_PULSE_PID" ] || stream_seen pulse-dosbox ||
+    fail "DOSBox opened no stream on its sound server: $(tail -n 3 "$WORK/dosbox.log")"
 fi
 
 start_x 1280x1024
@@ -78,6 +128,8 @@ GAME_X_PID=$XVFB_PID
 XVFB_PID=
 echo "Playing for $seconds s, then $spin_seconds s spinning, in a 960 x 720 window on Xvfb..."
 play sleeping "$BUILD"
+[ -z "$GAME_PULSE_PID" ] || stream_seen pulse-game ||
+  fail "the game opened no stream on its sound server: $(cat "$WORK/game.err")"
 round=$((seconds / rounds))
 : >"$WORK/rounds"
 g0=$(cpu_ns "$GAME_PID")
@@ -85,12 +137,18 @@ t0=$(date +%s%N)
 for r in $(seq "$rounds"); do
   a0=$(cpu_ns "$GAME_PID" "$GAME_X_PID")
   b0=$([ -n "$DOSBOX_PID" ] && cpu_ns "$DOSBOX_PID" "$DOSBOX_X_PID" || echo 0)
+  p0=$(cpu_ns $GAME_PULSE_PID)
+  q0=$(cpu_ns $DOSBOX_PULSE_PID)
   s0=$(date +%s%N)
   sleep "$round"
   a1=$(cpu_ns "$GAME_PID" "$GAME_X_PID")
   b1=$([ -n "$DOSBOX_PID" ] && cpu_ns "$DOSBOX_PID" "$DOSBOX_X_PID" || echo 0)
+  p1=$(cpu_ns $GAME_PULSE_PID)
+  q1=$(cpu_ns $DOSBOX_PULSE_PID)
   s1=$(date +%s%N)
-  echo "$((a1 - a0)) $((b1 - b0)) $((s1 - s0))" >>"$WORK/rounds"
+  # Each line: the program and its X server, the same for DOSBox, the wall time, and the
+  # time of each one's sound server.
+  echo "$((a1 - a0)) $((b1 - b0)) $((s1 - s0)) $((p1 - p0)) $((q1 - q0))" >>"$WORK/rounds"
 done
 g1=$(cpu_ns "$GAME_PID")
 t1=$(date +%s%N)
@@ -136,9 +194,9 @@ syscalls this "$BUILD" >"$WORK/syscalls"
 # way from the keyboard buffer to the picture showing it.
 key_way() {
   local name=$1 build=$2
-  (cd "$BUILD/run" && exec env ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$WORK/$name-keys.log" \
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/$name-keys.raw" "$build/zantor") \
-    2>"$WORK/game.err" &
+  sound_env "$name-keys"
+  (cd "$BUILD/run" && exec env "${SOUND_ENV[@]}" ZANTOR_TIME=$SEED \
+    ZANTOR_STEP_LOG="$WORK/$name-keys.log" "$build/zantor") 2>"$WORK/game.err" &
   GAME_PID=$!
   await_window
   focus "$WIN"
@@ -202,13 +260,22 @@ echo "CPU, all threads' time over wall time, sound included:"
 echo "  window game            $sleeping % of one core"
 echo "  spinning variant       $spinning % of one core"
 awk -v a="$sleeping" -v b="$spinning" 'BEGIN { if (a > 0) printf "  ratio                  1 : %.0f\n", b / a }'
+# median COLUMN_EXPRESSION: the median over the rounds of an awk expression of a round's line.
+median() {
+  awk "{ print $1 }" "$WORK/rounds" | sort -g |
+    awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 if [ -s "$WORK/rounds" ] && [ "$(awk '{ s += $2 } END { print s + 0 }' "$WORK/rounds")" != 0 ]; then
-  echo "The game and its X server against DOSBox idle at its prompt and its own, same seconds:"
+  echo "The game, its X server and its sound server against DOSBox idle at its prompt and its"
+  echo "own, same seconds (sound $sound_path):"
   awk '{ printf "  round %d                %.3f %% : %.3f %% of one core, ratio %.3f\n",
-           NR, 100 * $1 / $3, 100 * $2 / $3, $1 / $2 }' "$WORK/rounds"
-  awk '{ print $1 / $2 }' "$WORK/rounds" | sort -g |
-    awk '{ v[NR] = $1 } END { printf "  median ratio           %.3f (%d rounds)\n",
-      NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, NR }'
+           NR, 100 * ($1 + $4) / $3, 100 * ($2 + $5) / $3, ($1 + $4) / ($2 + $5) }' "$WORK/rounds"
+  echo "  median ratio           $(median '($1 + $4) / ($2 + $5)') ($rounds rounds)"
+  if [ -n "$GAME_PULSE_PID" ]; then
+    echo "  of which the sound servers, game's : DOSBox's (median of rounds): "\
+"$(median '100 * $4 / $3') % : $(median '100 * $5 / $3') % of one core"
+    echo "  without them           median ratio $(median '$1 / $2')"
+  fi
 else
   echo "DOSBox is not installed: no comparison with it."
 fi

@@ -298,6 +298,7 @@ void sdl_video_refresh() {
     // Past a quarter of the screen one rectangle is cheaper than many.
     const int changed = redraw_all ? -1 : changed_regions(shown, frame, regions);
     if (changed < 0) redraw_all = true;
+    for (int i = 0; i < changed; ++i) trim_region(shown, frame, regions[i]);
     if (gpu) {
         if (new_surface) {
             sdl_gpu_resized();

@@ -32,10 +32,16 @@ int changed_regions(const std::uint8_t* shown, const std::uint8_t* frame,
     for (int y = 0; y < frame_h; ++y) {
         const int at = y * frame_w;
         if (std::memcmp(shown + at, frame + at, frame_w) == 0) continue;
+        // A tile's row is one 64-bit word: compared in a load each, not a call.
+        static_assert(change_tile_w == sizeof(std::uint64_t));
         for (int t = 0; t < tiles_x; ++t) {
             bool& d = dirty[y / change_tile_h][t];
-            if (!d && std::memcmp(shown + at + t * change_tile_w, frame + at + t * change_tile_w,
-                                  change_tile_w) != 0) {
+            if (d) continue;
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, shown + at + t * change_tile_w, sizeof a);
+            std::memcpy(&b, frame + at + t * change_tile_w, sizeof b);
+            if (a != b) {
                 d = true;
                 ++changed;
             }
@@ -69,4 +75,25 @@ int changed_regions(const std::uint8_t* shown, const std::uint8_t* frame,
         std::memcpy(above, here, sizeof above);
     }
     return count;
+}
+
+void trim_region(const std::uint8_t* shown, const std::uint8_t* frame, change_region& region) {
+    int x0 = region.x1;
+    int x1 = region.x0;
+    int y0 = region.y1;
+    int y1 = region.y0;
+    for (int y = region.y0; y < region.y1; ++y) {
+        const std::uint8_t* a = shown + y * frame_w;
+        const std::uint8_t* b = frame + y * frame_w;
+        int left = region.x0;
+        while (left < region.x1 && a[left] == b[left]) ++left;
+        if (left == region.x1) continue;
+        int right = region.x1;
+        while (a[right - 1] == b[right - 1]) --right;
+        if (left < x0) x0 = left;
+        if (right > x1) x1 = right;
+        if (y < y0) y0 = y;
+        y1 = y + 1;
+    }
+    if (x0 < x1) region = change_region{x0, y0, x1, y1};
 }

@@ -35,3 +35,8 @@ struct change_region {
 // quarter of the tiles changed and one redraw of the whole costs less.
 int changed_regions(const std::uint8_t* shown, const std::uint8_t* frame,
                     change_region (&regions)[change_tiles]);
+
+// Narrows `region` to the bounding box of the pixels in it where `frame` differs from `shown`:
+// a sprite that moved a pixel or two changes far fewer pixels than its tiles hold, and every
+// pixel left out is one less to scale and to send. A region with no change keeps its size.
+void trim_region(const std::uint8_t* shown, const std::uint8_t* frame, change_region& region);

@@ -30,6 +30,16 @@ const std::uint32_t* scaled_frame_row(frame_scaler& s, const std::uint8_t* frame
     c.row = row;
     c.pixels.resize(s.columns.size());
     const std::uint8_t* src = frame + row * frame_w;
+    if (s.across) {
+        // At a whole multiple every output pixel is its frame pixel's colour repeated, with
+        // no mix to look up; the drawn columns then begin and end on frame pixels.
+        std::uint32_t* out = c.pixels.data() + ox0;
+        for (int x = ox0 / s.across; x < ox1 / s.across; ++x) {
+            const std::uint32_t p = colour_of[src[x]];
+            for (int j = 0; j < s.across; ++j) *out++ = p;
+        }
+        return c.pixels.data();
+    }
     for (int ox = ox0; ox < ox1; ++ox) {
         const axis_step k = s.columns[static_cast<std::size_t>(ox)];
         std::uint32_t p = colour_of[src[k.first]];
@@ -60,6 +70,7 @@ void scaler_layout(frame_scaler& s, int w, int h) {
     s.h = h;
     build_axis(s.columns, frame_w, w);
     build_axis(s.rows, frame_h, h);
+    s.across = w % frame_w == 0 ? w / frame_w : 0;
     for (auto& c : s.cache) c.row = -1;
 }
 
@@ -80,7 +91,8 @@ picture_rect scaler_draw(frame_scaler& s, const std::uint8_t* frame,
             continue;
         }
         const std::uint32_t* lower = scaled_frame_row(s, frame, colour_of, r.first + 1, ox0, ox1);
-        for (int ox = ox0; ox < ox1; ++ox) line[ox] = blend_pixels(upper[ox], lower[ox], r.mix);
+        const std::uint32_t mix = r.mix;
+        for (int ox = ox0; ox < ox1; ++ox) line[ox] = blend_pixels(upper[ox], lower[ox], mix);
     }
     return picture_rect{ox0, oy0, ox1 - ox0, oy1 - oy0};
 }

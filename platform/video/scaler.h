@@ -50,6 +50,7 @@ struct frame_scaler {
     int h = 0;
     std::vector<axis_step> columns;
     std::vector<axis_step> rows;
+    int across = 0;  // the width's whole multiple of the frame's, where it is one, else 0
     scaled_row cache[2];
     int cache_next = 0;
 };

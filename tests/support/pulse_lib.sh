@@ -1,13 +1,14 @@
 # Sourced after x_lib.sh by what plays the window game into a sound server: a PulseAudio of
 # its own in the scratch folder, with a null sink that keeps time by the system clock.
-# start_pulse returns 1 where it cannot run (PULSE_WHY says why); PULSE_PID is the server's.
+# start_pulse [NAME] starts one in $WORK/NAME (pulse unless told) and points PULSE_SERVER at it;
+# it returns 1 where it cannot run (PULSE_WHY says why); PULSE_PID is the latest server's.
 PULSE_PID=
 PULSE_WHY=
 PULSE_RATE=48000
 STOP_PIDS_OF="$STOP_PIDS_OF PULSE_PID"
 
 start_pulse() {
-  local tool dir=$WORK/pulse
+  local tool dir=$WORK/${1:-pulse}
   for tool in pulseaudio parec pactl; do
     if ! command -v "$tool" >/dev/null; then
       PULSE_WHY="needs $tool (bash scripts/deps.sh test)"

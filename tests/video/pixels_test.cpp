@@ -59,6 +59,29 @@ TEST(changed_regions, past_a_quarter_of_the_tiles_ask_for_the_whole_picture) {
     EXPECT_EQ(changed_regions(shown, frame, got), -1);
 }
 
+TEST(trim_region, narrows_a_region_to_the_pixels_that_changed_in_it) {
+    const region_case cases[] = {
+        {"one pixel", {{13, 9}}, {{13, 9, 14, 10}}},
+        {"two corners of a box", {{10, 9}, {21, 14}}, {{10, 9, 22, 15}}},
+        {"the region's own edges", {{8, 8}, {23, 15}}, {{8, 8, 24, 16}}},
+        {"nothing changed: kept whole", {}, {{8, 8, 24, 16}}},
+    };
+    static std::uint8_t shown[64000];
+    static std::uint8_t frame[64000];
+    for (const auto& c : cases) {
+        std::memset(frame, 0, sizeof frame);
+        for (const pixel p : c.changed) frame[p.y * 320 + p.x] = 7;
+        // A pixel just outside the region changed too: it is not the region's to take.
+        frame[7 * 320 + 30] = 7;
+        change_region r{8, 8, 24, 16};
+        trim_region(shown, frame, r);
+        const change_region& w = c.want[0];
+        EXPECT_EQ((std::vector<int>{r.x0, r.y0, r.x1, r.y1}),
+                  (std::vector<int>{w.x0, w.y0, w.x1, w.y1}))
+            << c.what;
+    }
+}
+
 TEST(palette_pixels, place_each_channel_where_the_layout_says_and_dim_to_half) {
     std::uint32_t rgb[256];
     std::uint32_t rgba[256];

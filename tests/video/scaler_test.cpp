@@ -76,4 +76,55 @@ TEST(scaler, between_multiples_a_frame_pixel_has_at_most_one_mixed_pixel_on_an_e
     }
 }
 
+// Each output pixel by the definition: the frame pixels under it across, mixed, for the frame
+// row under it and the next, and those two rows mixed down.
+std::uint32_t defined_pixel(const frame_scaler& s, const std::uint8_t* frame,
+                            const std::uint32_t (&colour_of)[256], int ox, int oy) {
+    const axis_step c = s.columns[static_cast<std::size_t>(ox)];
+    const axis_step r = s.rows[static_cast<std::size_t>(oy)];
+    const auto across = [&](int row) {
+        const std::uint8_t* src = frame + row * frame_w;
+        std::uint32_t p = colour_of[src[c.first]];
+        return c.mix ? blend_pixels(p, colour_of[src[c.first + 1]], c.mix) : p;
+    };
+    const std::uint32_t upper = across(r.first);
+    return r.mix ? blend_pixels(upper, across(r.first + 1), r.mix) : upper;
+}
+
+// The window and the page draw the whole picture once and then only the regions that
+// changed: at whole multiples and between them, both must give every pixel as defined.
+TEST(scaler, whole_pictures_and_changed_regions_give_every_pixel_as_defined) {
+    std::vector<std::uint8_t> frame(frame_w * frame_h);
+    std::uint32_t colour_of[256];
+    for (int i = 0; i < 256; ++i) colour_of[i] = static_cast<std::uint32_t>(i) * 0x01030507u;
+    std::uint32_t seed = 1;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (auto& b : frame) b = static_cast<std::uint8_t>(next());
+    const struct {
+        int w, h;
+    } sizes[] = {{320, 200},   {640, 400},  {960, 720}, {1280, 960},
+                 {2880, 2160}, {1000, 750}, {427, 320}};
+    const struct {
+        int x0, y0, x1, y1;
+    } regions[] = {{13, 9, 29, 25}, {0, 0, 1, 1}, {301, 181, 320, 200}};
+    for (const auto size : sizes) {
+        frame_scaler s;
+        scaler_layout(s, size.w, size.h);
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(size.w) * size.h, 0);
+        scaler_draw(s, frame.data(), colour_of, out.data(), size.w, 0, 0, frame_w, frame_h);
+        for (const auto& g : regions) {
+            for (int y = g.y0; y < g.y1; ++y)
+                for (int x = g.x0; x < g.x1; ++x)
+                    frame[static_cast<std::size_t>(y * frame_w + x)] =
+                        static_cast<std::uint8_t>(next());
+            scaler_draw(s, frame.data(), colour_of, out.data(), size.w, g.x0, g.y0, g.x1, g.y1);
+        }
+        for (int oy = 0; oy < size.h; ++oy)
+            for (int ox = 0; ox < size.w; ++ox)
+                ASSERT_EQ(out[static_cast<std::size_t>(oy) * size.w + ox],
+                          defined_pixel(s, frame.data(), colour_of, ox, oy))
+                    << size.w << "x" << size.h << " at " << ox << "," << oy;
+    }
+}
+
 }  // namespace
