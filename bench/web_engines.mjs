@@ -1,7 +1,9 @@
 // The page against the minimal page (web_minimal.html) in one browser engine: the CPU share of
 // all the browser's processes while a game plays on EASY, beside the minimal page with its tone
-// sounding, ROUNDS of each, alternating, each in a fresh browser driven as the page's tests
-// drive it (tests/web/engines.mjs). Prints each round on stderr and "NAME VALUE" lines.
+// sounding and the minimal page without its pictures (what is left of it when nothing is shown:
+// the difference is what the browser's showing 18.2 pictures a second costs), ROUNDS of each,
+// alternating, each in a fresh browser driven as the page's tests drive it
+// (tests/web/engines.mjs). Prints each round on stderr and "NAME VALUE" lines.
 // node web_engines.mjs BUILD ENGINE EXECUTABLE SECONDS SEED ROUNDS
 import fs from 'node:fs';
 import os from 'node:os';
@@ -19,14 +21,16 @@ fs.copyFileSync(new URL('web_minimal.html', import.meta.url), path.join(dir, 'we
 const server = await serve(dir);
 
 const hz = 100; // USER_HZ on Linux
-async function measure(game) {
+// kind: 'page', 'minimal' or 'bare' (the minimal page putting nothing on its canvas).
+async function measure(kind) {
+  const game = kind === 'page';
   const browser = await launch(engine, build, executable);
   const page = await browser.open({ width: 960, height: 720 });
   if (game) {
     await page.goto(`${server.origin}/zantor.html?time=${seed}`);
     await page.waitFor(() => window.zantor && zantor.firstFrameMs >= 0, null, 15000);
   } else {
-    await page.goto(`${server.origin}/web_minimal.html`);
+    await page.goto(`${server.origin}/web_minimal.html${kind === 'bare' ? '?pictures=0' : ''}`);
   }
   await page.press('Enter');
   await page.press('Enter');
@@ -47,17 +51,25 @@ async function measure(game) {
 
 const game = [];
 const plain = [];
+const bare = [];
+const ratios = [];
 for (let r = 0; r < Number(rounds); ++r) {
-  const [g, gs] = await measure(true);
-  const [m, ms] = await measure(false);
+  const [g, gs] = await measure('page');
+  const [m, ms] = await measure('minimal');
+  const [b] = await measure('bare');
   game.push(g);
   plain.push(m);
+  bare.push(b);
+  ratios.push(g / m);
   console.error(`${engine} round ${r + 1}: page ${g.toFixed(2)} % (${gs.toFixed(2)} steps/s), ` +
-    `minimal page ${m.toFixed(2)} % (${ms.toFixed(2)} steps/s), ratio ${(g / m).toFixed(2)}`);
+    `minimal page ${m.toFixed(2)} % (${ms.toFixed(2)} steps/s), without its pictures ` +
+    `${b.toFixed(2)} %, ratio ${(g / m).toFixed(2)}`);
 }
 await server.stop();
 fs.rmSync(dir, { recursive: true });
 const mean = (a) => a.reduce((x, y) => x + y, 0) / a.length;
 console.log(`cpu_percent ${mean(game).toFixed(2)}`);
 console.log(`minimal_cpu_percent ${mean(plain).toFixed(2)}`);
+console.log(`bare_cpu_percent ${mean(bare).toFixed(2)}`);
 console.log(`cpu_ratio ${(mean(game) / mean(plain)).toFixed(2)}`);
+console.log(`round_ratios ${ratios.map((x) => x.toFixed(2)).join(' ')}`);
