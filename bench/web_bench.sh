@@ -4,12 +4,14 @@
 # plays (all of Chromium's processes for the page, headless; the window game on Xvfb with its
 # sound to a file). The minimal page (web_minimal.html) only puts a 320 x 200 picture on a
 # canvas 18.2 times a second with a tone sounding; it and the page are measured ROUNDS times
-# each, alternating, each in a fresh Chromium, for SECONDS each.
-# Usage: bash bench/web_bench.sh [BUILD_DIR] [SECONDS] [ROUNDS]   (default build, 15, 4)
+# each, alternating, each in a fresh Chromium, for SECONDS each. With "webgl" after them, each
+# engine's rounds measure the minimal page showing its pictures through WebGL too.
+# Usage: bash bench/web_bench.sh [BUILD_DIR] [SECONDS] [ROUNDS] [webgl]   (default build, 15, 4)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/support/window_lib.sh" "${1:-$here/../build}" "$here/.."
 seconds=${2:-15}
 rounds=${3:-4}
+webgl=${4:-}
 SEED=946728391 # the untouched game lasts 64 seconds
 chromium=$(command -v chromium || true)
 [ -n "$chromium" ] || fail "needs chromium (bash scripts/deps.sh test)"
@@ -53,11 +55,15 @@ printf '%-34s %12s\n' "page / minimal page (goal 0.8)" "$(page cpu_ratio)"
 
 # The page against the minimal page in each browser engine, as the page's tests drive them:
 # Chromium and Firefox headless, WebKitGTK's MiniBrowser on the X server above; each plays
-# into a PulseAudio null sink of its own (tests/support/pulse_lib.sh).
+# into a PulseAudio null sink of its own (tests/support/pulse_lib.sh). The minimal page is
+# measured without its pictures too: what it costs beyond that is what the browser's showing
+# 18.2 pictures a second costs, which the page pays as well.
 source "$here/../tests/support/pulse_lib.sh"
 start_pulse || fail "$PULSE_WHY"
 echo
 echo "The page and the minimal page in each engine, $rounds rounds of $seconds s, alternating:"
+# value NAME: the figure NAME of the engine's run.
+value() { sed -n "s/^$1 //p" "$WORK/$engine.txt"; }
 for engine in chromium firefox webkit; do
   case $engine in
     chromium) executable=$chromium ;;
@@ -70,9 +76,10 @@ for engine in chromium firefox webkit; do
   fi
   mkdir -p "$WORK/home-$engine"
   HOME=$WORK/home-$engine node "$here/web_engines.mjs" "$BUILD" "$engine" "$executable" "$seconds" \
-    "$SEED" "$rounds" >"$WORK/$engine.txt"
-  ratio=$(sed -n 's/^cpu_ratio //p' "$WORK/$engine.txt")
-  printf '%-10s page %6s %%, minimal page %6s %%, page / minimal page %s (goal 0.8)\n' "$engine" \
-    "$(sed -n 's/^cpu_percent //p' "$WORK/$engine.txt")" \
-    "$(sed -n 's/^minimal_cpu_percent //p' "$WORK/$engine.txt")" "$ratio"
+    "$SEED" "$rounds" "$webgl" >"$WORK/$engine.txt"
+  printf '%-10s page %6s %%, minimal page %6s %% (%s %% without its pictures),' "$engine" \
+    "$(value cpu_percent)" "$(value minimal_cpu_percent)" "$(value bare_cpu_percent)"
+  [ "$webgl" != webgl ] || printf ' through WebGL %s %%,' "$(value webgl_cpu_percent)"
+  printf ' page / minimal page %s (goal 0.8), rounds %s\n' "$(value cpu_ratio)" \
+    "$(value round_ratios)"
 done
