@@ -13,31 +13,16 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, finish, heardLevels, pixelReaders, playwright, runner as run, seed, serve, watch } from './page_lib.mjs';
+import { check, finish, heardLevels, pixelReaders, playwright, rowsDiffering, runnerFrames, runnerTune,
+  seed, serve, watch } from './page_lib.mjs';
 
 const [build, work, chromiumPath] = process.argv.slice(2);
 const { chromium } = playwright(build);
 const page_file = path.join(build, 'web', 'zantor.html');
-const runner = (name, script, ...options) => run(build, work, name, script, ...options);
-const frames = {
-  title: runner('title', ''),
-  exit: runner('exit', 'wait Down\n'),
-  back: runner('back', 'wait Down\nwait Up\n'),
-  difficulty: runner('difficulty', 'wait Down\nwait Up\nwait Enter\n'),
-  at220: runner('at220', 'wait Enter\nwait Enter\n', '--ticks', '12'),
-  at225: runner('at225', 'wait Enter\nwait Enter\n10 Right\n', '--ticks', '12'),
-  at230: runner('at230', 'wait Enter\nwait Enter\n10 Right Right\n', '--ticks', '12'),
-};
-// The tune's notes from the start, as the runner's sound log has them.
-runner('tune', '190 Up\n', '--ticks', '200', '--sound', path.join(work, 'tune.jsonl'));
-const tune = fs.readFileSync(path.join(work, 'tune.jsonl'), 'utf8').trim().split('\n')
-  .map((l) => JSON.parse(l)).filter((e) => e.on && e.divisor);
+const frames = runnerFrames(build, work);
+const tune = runnerTune(build, work);
 // The rows the player's sprite lies on: where a game differs from itself moved once.
-const playerRows = [];
-for (let y = 0; y < 200; ++y) {
-  const a = frames.at220.subarray(y * 320, y * 320 + 320);
-  if (!a.equals(frames.at225.subarray(y * 320, y * 320 + 320))) playerRows.push(y);
-}
+const playerRows = rowsDiffering(frames.at220, frames.at225);
 check(playerRows.length > 0, `the runner's player lies on rows ${playerRows[0]}..${playerRows.at(-1)}`);
 
 const server = await serve(path.join(build, 'web'));

@@ -11,7 +11,8 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, finish, pixelReaders, playwright, runner, seed, serve, watch } from './page_lib.mjs';
+import { check, finish, pixelReaders, playwright, rowsDiffering, runner, seed, serve, watch }
+  from './page_lib.mjs';
 
 const [build, work, chromiumPath, source] = process.argv.slice(2);
 const { chromium } = playwright(build);
@@ -23,10 +24,7 @@ const frames = {
   right: [0, 1].map((k) => runner(build, work, `right${k}`,
     `wait Enter\nwait Enter\n${k ? '10 Right' : ''}\n`, '--ticks', '12')),
 };
-const playerRows = [];
-for (let y = 0; y < 200; ++y)
-  if (!frames.right[0].subarray(y * 320, y * 320 + 320)
-    .equals(frames.right[1].subarray(y * 320, y * 320 + 320))) playerRows.push(y);
+const playerRows = rowsDiffering(frames.right[0], frames.right[1]);
 const labels = ['Up', 'Down', 'Left', 'Right', 'Enter', 'Esc', 'Y', 'N', 'Pause'];
 
 const browser = await chromium.launch({ executablePath: chromiumPath, headless: true });

@@ -12,27 +12,14 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, pageCopy } from './engines.mjs';
-import { check, finish, heardLevels, runner as run, seed, serve } from './page_lib.mjs';
+import { check, finish, heardLevels, rowsDiffering, runner as run, runnerFrames, runnerTune, seed, serve }
+  from './page_lib.mjs';
 
 const [build, work, engine, executable] = process.argv.slice(2);
 const runner = (name, script, ...options) => run(build, work, name, script, ...options);
-const frames = {
-  title: runner('title', ''),
-  exit: runner('exit', 'wait Down\n'),
-  back: runner('back', 'wait Down\nwait Up\n'),
-  difficulty: runner('difficulty', 'wait Down\nwait Up\nwait Enter\n'),
-  // Left alone, a game on EASY ends, waiting for a key over GAME OVER.
-  over: runner('over', 'wait Enter\nwait Enter\n'),
-  at220: runner('at220', 'wait Enter\nwait Enter\n', '--ticks', '12'),
-  at225: runner('at225', 'wait Enter\nwait Enter\n10 Right\n', '--ticks', '12'),
-};
-runner('tune', '190 Up\n', '--ticks', '200', '--sound', path.join(work, 'tune.jsonl'));
-const tune = fs.readFileSync(path.join(work, 'tune.jsonl'), 'utf8').trim().split('\n')
-  .map((l) => JSON.parse(l)).filter((e) => e.on && e.divisor);
-const playerRows = [];
-for (let y = 0; y < 200; ++y)
-  if (!frames.at220.subarray(y * 320, y * 320 + 320).equals(frames.at225.subarray(y * 320, y * 320 + 320)))
-    playerRows.push(y);
+const frames = runnerFrames(build, work);
+const tune = runnerTune(build, work);
+const playerRows = rowsDiffering(frames.at220, frames.at225);
 
 const server = await serve(pageCopy(build, path.join(work, 'web')));
 const origin = server.origin;

@@ -45,6 +45,38 @@ export function runner(build, work, name, script, ...options) {
   return fs.readFileSync(raw);
 }
 
+// The runner's frames the page's checks compare with: the menus, a game on EASY at its tick 12
+// with the player moved right once (at225) or twice (at230) or not at all (at220), and, left
+// alone, a game on EASY ending, waiting for a key over GAME OVER (over).
+export function runnerFrames(build, work) {
+  const at = (name, script) => runner(build, work, name, script, '--ticks', '12');
+  return {
+    title: runner(build, work, 'title', ''),
+    exit: runner(build, work, 'exit', 'wait Down\n'),
+    back: runner(build, work, 'back', 'wait Down\nwait Up\n'),
+    difficulty: runner(build, work, 'difficulty', 'wait Down\nwait Up\nwait Enter\n'),
+    over: runner(build, work, 'over', 'wait Enter\nwait Enter\n'),
+    at220: at('at220', 'wait Enter\nwait Enter\n'),
+    at225: at('at225', 'wait Enter\nwait Enter\n10 Right\n'),
+    at230: at('at230', 'wait Enter\nwait Enter\n10 Right Right\n'),
+  };
+}
+
+// The rows where two frames differ (the rows a sprite that moved between them lies on).
+export function rowsDiffering(a, b) {
+  const rows = [];
+  for (let y = 0; y < 200; ++y)
+    if (!a.subarray(y * 320, y * 320 + 320).equals(b.subarray(y * 320, y * 320 + 320))) rows.push(y);
+  return rows;
+}
+
+// The tune's notes from the start, as the runner's sound log has them.
+export function runnerTune(build, work) {
+  runner(build, work, 'tune', '190 Up\n', '--ticks', '200', '--sound', path.join(work, 'tune.jsonl'));
+  return fs.readFileSync(path.join(work, 'tune.jsonl'), 'utf8').trim().split('\n')
+    .map((l) => JSON.parse(l)).filter((e) => e.on && e.divisor);
+}
+
 // The Content-Type a static server gives each kind of file the page's folder holds.
 export const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png',
   '.webmanifest': 'application/manifest+json' };
