@@ -4,8 +4,9 @@
 # event) against the same loop spinning, the steps per second against 1193182 / 65536, and how
 # late each step starts after its tick. Wine's own server is not counted. Then, with the sound
 # played into a PulseAudio of its own (through Wine's driver, as on Windows through its audio
-# service), the wakeups a second of the game's own threads (its main thread and SDL's audio
-# thread; not Wine's driver threads) and the CPU share, against the Linux window's in the same
+# service), the wakeups a second of the game's own threads (its main thread, which writes the
+# sound into WASAPI, and SDL's threads, an audio thread among them where it falls back to SDL's
+# audio; not Wine's driver threads) and the CPU share, against the Linux window's in the same
 # seconds of the same game.
 # Usage: bash bench/windows_bench.sh [BUILD_DIR] [SECONDS]   (default build, 60 seconds)
 # Runs the zip of make windows under Xvfb with a Wine prefix of its own, sound to a file; says
@@ -90,7 +91,7 @@ own_wakeups() {
     END { printf "%.0f %.0f %.2f\n", own, all, 100 * c / hz / (w / 1e9) }' \
     "$WORK/threads0" "$WORK/threads1" 2>"$WORK/threads"
 }
-wine_game "$ZIPPED" ZANTOR_TIME=$SEED
+wine_game "$ZIPPED" ZANTOR_TIME=$SEED ZANTOR_STEP_LOG="$(windows_path "$WORK/wakeups.log")"
 keys Return Return
 sleep 2
 read -r wine_own wine_all wine_cpu < <(own_wakeups "$GAME_PID" "$wake_seconds")
@@ -104,7 +105,8 @@ read -r linux_own linux_all linux_cpu < <(own_wakeups "$GAME_PID" "$wake_seconds
 "${TOOL[@]}" close "$WIN"
 wait_game 10
 echo
-echo "Over $wake_seconds s of the same game, the sound into PulseAudio:"
+echo "Over $wake_seconds s of the same game, the sound into PulseAudio" \
+  "(zantor.exe's through $(sed -n 's/^audio //p' "$WORK/wakeups.log")):"
 echo "  wakeups a second, zantor.exe in Wine   $wine_own (its main thread and SDL's; $wine_all with Wine's)"
 echo "  wakeups a second, the Linux window     $linux_all"
 awk -v w="$wine_own" -v l="$linux_all" 'BEGIN { if (l > 0) printf "  ratio                                  %.2f (goal: 3 or less)\n", w / l }'
