@@ -249,6 +249,11 @@ const char* pulse_output() {
 
 void pulse_feed(speaker_stream& st, std::uint64_t until_ns, std::uint64_t now_ns) {
     if (!client) return;
+    // Written that far already (a second wait before the same tick, a poll between ticks):
+    // nothing to ask the engine, whose every call takes its driver's lock.
+    if (anchored &&
+        stream_sample_at(st, until_ns) / synth_one_sample - pos < frames_of_us(least_ms * 1000))
+        return;
     std::int64_t queued = 0;
     if (!padding(queued)) {
         drop_all();
