@@ -47,8 +47,9 @@ PLATFORM_LAYERS = {
     "sdl": {"common", "pc", "input", "host", "audio", "video", "image", "instruments", "clock",
             "win32"},
     "web": {"common", "pc", "input", "host", "audio", "video", "image", "instruments"},
-    # The Windows host fulfils host/'s and image/'s headers, as their POSIX files do.
-    "win32": {"common", "host", "image"},
+    # The Windows host fulfils host/'s and image/'s headers, as their POSIX files do, and
+    # audio/pulse_feed.h's with WASAPI.
+    "win32": {"common", "host", "image", "audio"},
     "dos": {"common"},
 }
 

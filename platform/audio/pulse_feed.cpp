@@ -274,6 +274,10 @@ bool pulse_open(speaker_stream& st, int sample_rate, const pulse_setting& settin
     return true;
 }
 
+const char* pulse_output() {
+    return "pulseaudio";
+}
+
 void pulse_feed(speaker_stream& st, std::uint64_t until_ns, std::uint64_t now_ns) {
     if (!out) return;
     pa_mainloop_iterate(loop, 0, nullptr);

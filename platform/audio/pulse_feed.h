@@ -7,7 +7,8 @@
 // by the game instead of once every buffer. Each sample goes to the stream position where it is
 // heard a fixed delay after its moment; the server's timing reports (one a second) keep that
 // delay as the device's clock and the system's part, and after an underrun or a pause the
-// writing picks up on the device's time line again.
+// writing picks up on the device's time line again. On Windows the same calls feed WASAPI
+// (win32/win_audio_feed.cpp).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,9 @@ struct pulse_setting {
 // of the server's default device (or `rate` where it says none). False where no server
 // answers; nothing is left open then.
 bool pulse_open(speaker_stream& stream, int rate, const pulse_setting& setting);
+
+// What the sound goes into, for the step log: "pulseaudio" or "wasapi".
+const char* pulse_output();
 
 // Nothing before `until_ns` (the stream's consumer clock, `now_ns` its present) will change any
 // more: the sound up to there is made and written.

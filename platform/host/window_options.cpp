@@ -101,7 +101,10 @@ void print_window_help(std::FILE* out, const std::string& settings_file,
                  "  ZANTOR_SPIN=1          waits poll without sleeping\n"
 #ifdef _WIN32
                  // Windows has neither PulseAudio nor FIFOs.
-                 "  ZANTOR_AUDIO=FRAMES    the sound in buffers of FRAMES samples\n"
+                 "  ZANTOR_AUDIO=FRAMES | direct,DELAY,SINK   the sound through SDL in buffers of\n"
+                 "                         FRAMES samples, or into WASAPI with DELAY ms of margin\n"
+                 "                         (SINK unused)\n"
+                 "  ZANTOR_AUDIO_COPY=FILE what goes into WASAPI, also into FILE\n"
                  "  ZANTOR_TEST_PAD=FILE   a virtual game controller driven by lines appended\n"
                  "                         to FILE\n",
                  settings_file.empty() ? "(nowhere: APPDATA is not set)" : settings_file.c_str(),

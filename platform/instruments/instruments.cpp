@@ -26,7 +26,9 @@ const instrument instruments[] = {
      "(`pause NS TICK BIOS`, `resume NS TICK BIOS`) and each picture sent to the display "
      "(`show NS`), with nanoseconds since start on the machine's clock (paused time left "
      "out), the ticks elapsed and the BIOS tick count, and first `start NS`, the monotonic "
-     "clock at start, and in the window `video cpu` or `video gpu`, how its picture is scaled",
+     "clock at start, and in the window `video cpu` or `video gpu`, how its picture is scaled, "
+     "and `audio NAME`, what its sound goes into (`pulseaudio` or `wasapi`, written by the game "
+     "itself; `sdl`, through SDL's audio; `none`)",
      "-steps.txt", on_window | on_page, false, step_log_attach, step_log_written},
     {"record", "the session as a key script the runner replays",
      "the session as a key script for the runner, a line at a time: first `time S`, the clock "

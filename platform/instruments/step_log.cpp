@@ -95,3 +95,7 @@ bool step_log_written(std::string& error) {
 void step_log_video(const char* path) {
     if (log_file.f) output_wrote(log_file, std::fprintf(log_file.f, "video %s\n", path));
 }
+
+void step_log_audio(const char* name) {
+    if (log_file.f) output_wrote(log_file, std::fprintf(log_file.f, "audio %s\n", name));
+}

@@ -15,3 +15,6 @@ bool step_log_written(std::string& error);
 
 // A line `video PATH`: how the window's picture is scaled, on the CPU or the GPU.
 void step_log_video(const char* path);
+
+// A line `audio NAME`: what the window's sound goes into (sdl_audio.cpp says which names).
+void step_log_audio(const char* name);

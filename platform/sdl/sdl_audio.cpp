@@ -12,6 +12,7 @@
 #include "audio/pulse_feed.h"
 #include "audio/speaker_stream.h"
 #include "host/pause_clock.h"
+#include "instruments/step_log.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ void sdl_audio_open() {
     if (saved >= 0) close(saved);
     if (null >= 0) close(null);
     if (device != 0) SDL_PauseAudioDevice(device, 0);
+    step_log_audio(direct ? pulse_output() : device != 0 ? "sdl" : "none");
 }
 
 void sdl_audio_close() {

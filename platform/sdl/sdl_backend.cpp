@@ -193,7 +193,8 @@ display_news wait_slice(std::uint64_t deadline) {
     if (now >= deadline) return display_news::unknown;
 #ifdef _WIN32
     // SDL's event wait on Windows ends on a message timer, at the system's timer tick (15.6 ms
-    // apart unless raised): the wait is the high-resolution timer's or a message's instead.
+    // apart unless raised): the wait is win_clock's, with the system's timer at 1 ms, or a
+    // message's instead.
     // Messages that are no event of SDL's (a repaint) wait on. Ended at the deadline with none
     // queued, the polls till the next wait need not look for any.
     while (!sdl_pad_present() && now < deadline) {

@@ -73,9 +73,18 @@ SDL_Rect drawn[change_tiles + 1];  // and the message in fullscreen
 // Whether the machine may have a GPU to scale with. On Linux one shows itself as a render node
 // of the kernel's; without one OpenGL could only rasterise in software, and finding that out
 // (loading it, starting a context) would hold up the first picture by a tenth of a second.
+// Windows has no such sign: its OpenGL is asked in a hidden window of its own, so that the
+// game's window is made for OpenGL only where a GPU draws it. One made for it and drawn with
+// GDI instead costs Wine three more round trips to its server a frame.
 bool gpu_possible() {
 #ifdef _WIN32
-    return true;
+    SDL_Window* probe =
+        SDL_CreateWindow("", 0, 0, aspect_w, aspect_h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!probe) return false;
+    const bool found = sdl_gpu_open(probe, false);
+    sdl_gpu_close();
+    SDL_DestroyWindow(probe);
+    return found;
 #else
     DIR* dri = opendir("/dev/dri");
     if (!dri) return false;

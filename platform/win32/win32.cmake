@@ -27,7 +27,7 @@ if(ZANTOR_WINDOW)
     instruments/frame_crc_bits.cpp
     instruments/video_none.cpp
     sdl/sdl_x11_none.cpp
-    audio/pulse_none.cpp)
+    win32/win_audio_feed.cpp)
   target_compile_definitions(platform_sdl PRIVATE ${ZANTOR_WIN32_DEFINES})
   target_link_libraries(platform_sdl PRIVATE platform_internal SDL2::SDL2-static
     windowscodecs shell32 ole32 winmm

@@ -4,52 +4,50 @@
 // After windows.h, which it needs.
 #include <timeapi.h>
 
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
-#endif
-
 namespace {
 
-HANDLE timer = nullptr;
+// The waits' timeouts are whole milliseconds, which Windows keeps to within one of its timer
+// periods: raised to 1 ms for the run, they end within a millisecond of the tick. A wait that
+// ends on its own timeout costs no more than the wait (no timer to set before it, and Windows
+// keeps the queue's wake mask from the last one), where a waitable timer's costs a call to set
+// it and another to arm the queue again each time.
+bool period_raised = false;
 
-HANDLE make_timer() {
-    HANDLE t = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                      TIMER_ALL_ACCESS);
-    if (t) return t;
-    // An older system's timers wake at its timer interrupt, 15.6 ms apart unless asked for 1 ms.
-    timeBeginPeriod(1);
-    return CreateWaitableTimerW(nullptr, TRUE, nullptr);
-}
+// Messages that wake a wait: input, sent and posted messages and repaints. Timers do not:
+// a system timer (Wine's mouse tracking polls the pointer on one every 400 ms) is served at
+// the next look at the queue, which comes at least once a second.
+constexpr DWORD wake_mask = QS_ALLINPUT & ~QS_TIMER;
+// The queue is looked at this often even where nothing woke a wait, so that a timer's
+// message and whatever else Windows posts without waking are not left for long.
+constexpr DWORD look_every_ms = 1000;
+DWORD last_look_ms = 0;
 
-// The timer set to go off `ns` from now; false where there is none.
-bool set_timer(std::uint64_t ns) {
-    if (!timer) timer = make_timer();
-    // A negative due time is relative, in units of 100 ns.
-    LARGE_INTEGER due;
-    due.QuadPart = -static_cast<LONGLONG>(ns / 100 ? ns / 100 : 1);
-    return timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
+// `ns` as a timeout, rounded up, so that the wait never ends before its moment.
+DWORD timeout_ms(std::uint64_t ns) {
+    if (!period_raised) {
+        timeBeginPeriod(1);
+        period_raised = true;
+    }
+    const std::uint64_t ms = (ns + 999999) / 1000000;
+    return ms < INFINITE ? static_cast<DWORD>(ms) : INFINITE - 1;
 }
 
 }  // namespace
 
 void win_sleep_ns(std::uint64_t ns) {
-    if (set_timer(ns)) {
-        WaitForSingleObject(timer, INFINITE);
-        return;
-    }
-    Sleep(static_cast<DWORD>(ns / 1000000));
+    Sleep(timeout_ms(ns));
 }
 
 bool win_wait_message_ns(std::uint64_t ns) {
-    if (!set_timer(ns)) {
-        const DWORD ms = static_cast<DWORD>(ns / 1000000);
-        return MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
-               WAIT_OBJECT_0;
+    const DWORD ms = timeout_ms(ns);
+    const DWORD now = GetTickCount();
+    if (now - last_look_ms >= look_every_ms) {
+        last_look_ms = now;
+        return true;
     }
     // Input already queued but not yet taken counts too, so none waits for the tick.
-    const DWORD woke =
-        MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (woke == WAIT_OBJECT_0) return false;
-    CancelWaitableTimer(timer);
+    if (MsgWaitForMultipleObjectsEx(0, nullptr, ms, wake_mask, MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT)
+        return false;
+    last_look_ms = GetTickCount();
     return true;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What zantor.exe says, where a Windows player sees it. Through a console, --help and
 # --version print there, and the help names only what Windows has (the settings file in
-# %APPDATA%, no PulseAudio, no FIFOs). Started from the desktop, with no console, what stops
+# %APPDATA%, WASAPI and no PulseAudio, no FIFOs). Started from the desktop, with no console, what stops
 # or spoils the start comes in a message box, and is in the game's log in %LOCALAPPDATA%: an
 # argument it does not take (a file dropped on the exe), and a folder without BIN\BG.PCX,
 # named with the folder tried, after which the game plays on without its picture.
@@ -17,7 +17,8 @@ help_cases=(
   "--version|zantor $version|Usage"
   "--help|  --replay FILE    play a recorded game (a key script, as ZANTOR_RECORD|FIFO"
   "--help|  C:\\users\\$(id -un)\\AppData\\Roaming\\zantor\\zantor.conf|XDG_CONFIG_HOME"
-  "--help|  ZANTOR_TEST_PAD=FILE   a virtual game controller driven by lines appended|direct,DELAY"
+  "--help|  ZANTOR_TEST_PAD=FILE   a virtual game controller driven by lines appended|FRAMES[,MS]"
+  "--help|                         FRAMES samples, or into WASAPI with DELAY ms of margin|PulseAudio"
 )
 for c in "${help_cases[@]}"; do
   IFS='|' read -r args want unwanted <<<"$c"
