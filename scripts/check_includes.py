@@ -48,7 +48,7 @@ PLATFORM_LAYERS = {
             "win32"},
     "web": {"common", "pc", "input", "host", "audio", "video", "image", "instruments"},
     # The Windows host fulfils host/'s and image/'s headers, as their POSIX files do, and
-    # audio/pulse_feed.h's with WASAPI.
+    # audio/direct_feed.h's with WASAPI.
     "win32": {"common", "host", "image", "audio"},
     "dos": {"common"},
 }

@@ -1,5 +1,3 @@
-#include "audio/pulse_feed.h"
-
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
@@ -9,6 +7,7 @@
 #include <time.h>
 
 #include "audio/clock_feed.h"
+#include "audio/direct_feed.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ pa_mainloop* loop = nullptr;
 pa_context* context = nullptr;
 pa_stream* out = nullptr;
 int rate = 0;
-pulse_setting chosen{};
+direct_setting chosen{};
 bool anchored = false;
 std::int64_t pos = 0;        // the next frame to make, on the synthesis' count
 std::int64_t offset = 0;     // the stream's frame index minus the synthesis' count
@@ -207,7 +206,7 @@ int sink_rate() {
 
 }  // namespace
 
-bool pulse_open(speaker_stream& st, int sample_rate, const pulse_setting& setting) {
+bool direct_open(speaker_stream& st, int sample_rate, const direct_setting& setting) {
     rate = sample_rate;
     chosen = setting;
     anchored = false;
@@ -274,11 +273,11 @@ bool pulse_open(speaker_stream& st, int sample_rate, const pulse_setting& settin
     return true;
 }
 
-const char* pulse_output() {
+const char* direct_output() {
     return "pulseaudio";
 }
 
-void pulse_feed(speaker_stream& st, std::uint64_t until_ns, std::uint64_t now_ns) {
+void direct_write(speaker_stream& st, std::uint64_t until_ns, std::uint64_t now_ns) {
     if (!out) return;
     pa_mainloop_iterate(loop, 0, nullptr);
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(out))) {
@@ -306,7 +305,7 @@ void pulse_feed(speaker_stream& st, std::uint64_t until_ns, std::uint64_t now_ns
     }
 }
 
-void pulse_changed(speaker_stream& st, std::uint64_t at_ns) {
+void direct_changed(speaker_stream& st, std::uint64_t at_ns) {
     // A change at the tick written up to lands on its first frame, give or take the rounding.
     if (!out || !anchored || !kept_valid ||
         stream_sample_at(st, at_ns) / synth_one_sample >= pos - 2)
@@ -321,12 +320,12 @@ void pulse_changed(speaker_stream& st, std::uint64_t at_ns) {
     write_frames(st, frames);
 }
 
-void pulse_close(speaker_stream& st, std::uint64_t now_ns, std::uint64_t deadline_ns) {
+void direct_close(speaker_stream& st, std::uint64_t now_ns, std::uint64_t deadline_ns) {
     if (!out) return;
     // The last change (the silence at the end) and the steps' tails after it.
     const std::uint64_t tail_ns =
         static_cast<std::uint64_t>(synth_taps) * 1000000000u / static_cast<std::uint64_t>(rate);
-    pulse_feed(st, now_ns + tail_ns, now_ns);
+    direct_write(st, now_ns + tail_ns, now_ns);
     kept_valid = false;
     if (out) {
         bool drained = false;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/pulse_feed.h"
+#include "audio/direct_feed.h"
 #include "audio/speaker_stream.h"
 #include "host/pause_clock.h"
 #include "instruments/step_log.h"
@@ -30,9 +30,9 @@ struct feed {
 };
 constexpr feed sdl_pulse_feed{240, 30};
 constexpr feed other_feed{480, 0};
-// Straight into PulseAudio (audio/pulse_feed.h), the first choice where a server answers: heard 30
+// Straight into PulseAudio (audio/direct_feed.h), the first choice where a server answers: heard 30
 // ms after its moment, the server mixing 20 ms ahead.
-constexpr pulse_setting direct_setting{30, 20};
+constexpr direct_setting direct_defaults{30, 20};
 // At the end the changes already made may take this long to come out.
 constexpr std::uint64_t drain_ns = 150000000;
 
@@ -54,8 +54,8 @@ void SDLCALL fill(void*, Uint8* data, int bytes) {
 // Whether the sound goes straight to PulseAudio, and how: unless SDL is told to use another
 // driver or ZANTOR_AUDIO names an SDL feed; ZANTOR_AUDIO=direct,DELAY_MS,SINK_MS tries other
 // delays.
-bool direct_wanted(pulse_setting& setting) {
-    setting = direct_setting;
+bool direct_wanted(direct_setting& setting) {
+    setting = direct_defaults;
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     if (driver && *driver && std::strcmp(driver, "pulseaudio") != 0) return false;
     const char* s = std::getenv("ZANTOR_AUDIO");
@@ -64,7 +64,7 @@ bool direct_wanted(pulse_setting& setting) {
     int sink = 0;
     if (std::sscanf(s, "direct,%d,%d", &delay, &sink) == 2 && sink >= 1 && delay > sink &&
         delay <= 1000) {
-        setting = pulse_setting{delay, sink};
+        setting = direct_setting{delay, sink};
         return true;
     }
     return std::strcmp(s, "direct") == 0;
@@ -123,20 +123,20 @@ void sdl_audio_open() {
     const int saved = dup(2);
     const int null = open("/dev/null", O_WRONLY);
     if (saved >= 0 && null >= 0) dup2(null, 2);
-    pulse_setting setting;
-    direct = direct_wanted(setting) && pulse_open(stream, wanted_rate, setting);
+    direct_setting setting;
+    direct = direct_wanted(setting) && direct_open(stream, wanted_rate, setting);
     if (!direct) device = open_device();
     if (saved >= 0 && null >= 0) dup2(saved, 2);
     if (saved >= 0) close(saved);
     if (null >= 0) close(null);
     if (device != 0) SDL_PauseAudioDevice(device, 0);
-    step_log_audio(direct ? pulse_output() : device != 0 ? "sdl" : "none");
+    step_log_audio(direct ? direct_output() : device != 0 ? "sdl" : "none");
 }
 
 void sdl_audio_close() {
     if (direct) {
         const std::uint64_t now = monotonic_ns();
-        pulse_close(stream, now, now + drain_ns);
+        direct_close(stream, now, now + drain_ns);
         direct = false;
         return;
     }
@@ -155,7 +155,7 @@ void sdl_audio_close() {
 void sdl_audio_speaker(const speaker_state& state, std::uint64_t time_ns) {
     if (device == 0 && !direct) return;
     stream_push(stream, state, time_ns, monotonic_ns());
-    if (direct) pulse_changed(stream, stream_consumer_ns(stream, time_ns));
+    if (direct) direct_changed(stream, stream_consumer_ns(stream, time_ns));
 }
 
 void sdl_audio_shift(std::uint64_t ns) {
@@ -174,7 +174,7 @@ void sdl_audio_settled(std::uint64_t time_ns) {
     if (!direct || !stream.offset_known) return;
     const std::uint64_t now = monotonic_ns();
     const std::uint64_t until = stream_consumer_ns(stream, time_ns);
-    pulse_feed(stream, until < now ? now : until, now);
+    direct_write(stream, until < now ? now : until, now);
 }
 
 void sdl_audio_set_gain(float gain) {

@@ -1,4 +1,4 @@
-// The speaker straight into WASAPI, Windows' own audio: the feed of audio/pulse_feed.h on
+// The speaker straight into WASAPI, Windows' own audio: the feed of audio/direct_feed.h on
 // Windows, written from the program's thread at each wait instead of through SDL's audio
 // thread, which wakes every 10 ms.
 //
@@ -18,7 +18,7 @@
 #include <cstdlib>
 
 #include "audio/clock_feed.h"
-#include "audio/pulse_feed.h"
+#include "audio/direct_feed.h"
 #include "host/host_file.h"
 
 namespace {
@@ -203,7 +203,7 @@ bool follow(speaker_stream& st, std::int64_t queued, std::uint64_t now_ns) {
 
 }  // namespace
 
-bool pulse_open(speaker_stream& st, int, const pulse_setting& setting) {
+bool direct_open(speaker_stream& st, int, const direct_setting& setting) {
     anchored = false;
     pos = 0;
     written = 0;
@@ -243,11 +243,11 @@ bool pulse_open(speaker_stream& st, int, const pulse_setting& setting) {
     return true;
 }
 
-const char* pulse_output() {
+const char* direct_output() {
     return "wasapi";
 }
 
-void pulse_feed(speaker_stream& st, std::uint64_t until_ns, std::uint64_t now_ns) {
+void direct_write(speaker_stream& st, std::uint64_t until_ns, std::uint64_t now_ns) {
     if (!client) return;
     // Written that far already (a second wait before the same tick, a poll between ticks):
     // nothing to ask the engine, whose every call takes its driver's lock.
@@ -271,15 +271,15 @@ void pulse_feed(speaker_stream& st, std::uint64_t until_ns, std::uint64_t now_ns
     if (frames >= frames_of_us(least_ms * 1000) && !write_frames(st, frames, queued)) drop_all();
 }
 
-void pulse_changed(speaker_stream&, std::uint64_t) {}
+void direct_changed(speaker_stream&, std::uint64_t) {}
 
-void pulse_close(speaker_stream& st, std::uint64_t now_ns, std::uint64_t deadline_ns) {
+void direct_close(speaker_stream& st, std::uint64_t now_ns, std::uint64_t deadline_ns) {
     if (!client) return;
     // The last change (the silence at the end) and the steps' tails after it, then what is
     // queued plays out.
     const std::uint64_t tail_ns =
         static_cast<std::uint64_t>(synth_taps) * 1000000000u / static_cast<std::uint64_t>(rate);
-    pulse_feed(st, now_ns + tail_ns, now_ns);
+    direct_write(st, now_ns + tail_ns, now_ns);
     std::int64_t queued = 0;
     while (client && padding(queued) && queued > 0 && monotonic_ns() < deadline_ns) Sleep(5);
     if (client) drop_all();
