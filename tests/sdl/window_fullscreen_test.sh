@@ -58,9 +58,6 @@ for manager in none openbox; do
   [ "$(kept window)" = 640x480 ] && [ "$(kept fullscreen)" = no ] ||
     fail "$manager: the settings kept: $(cat "$XDG_CONFIG_HOME/zantor/zantor.conf")"
 
-  [ -n "$WM_PID" ] && kill "$WM_PID"
-  kill "$XVFB_PID"
-  wait 2>/dev/null || true
-  WM_PID= XVFB_PID=
+  stop_x
 done
 echo "PASS"

@@ -76,9 +76,6 @@ sys.exit(a.resize((320, 200), Image.NEAREST).tobytes() != b.tobytes())' \
   keys Down Return
   wait_game 5
   [ "$GAME_STATUS" = 0 ] || fail "$size: EXIT ended the game with status $GAME_STATUS"
-  [ -n "$WM_PID" ] && kill "$WM_PID"
-  kill "$XVFB_PID"
-  wait 2>/dev/null || true
-  WM_PID= XVFB_PID=
+  stop_x
 done
 echo "PASS"

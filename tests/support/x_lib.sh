@@ -8,13 +8,20 @@ export XDG_CONFIG_HOME=$WORK/config
 XVFB_PID=
 STOP_PIDS_OF=${STOP_PIDS_OF:-}
 
-cleanup() {
+# Stops what the test started (each of STOP_PIDS_OF still set, then the X server) and forgets
+# their PIDs: at the end, or between rounds that each start a server of their own.
+stop_x() {
   local var
   for var in $STOP_PIDS_OF XVFB_PID; do
     # A stopped process takes its SIGTERM once continued.
     [ -n "${!var:-}" ] && { kill "${!var}" && kill -CONT "${!var}"; } 2>/dev/null || true
+    printf -v "$var" '%s' ''
   done
   wait 2>/dev/null || true
+}
+
+cleanup() {
+  stop_x
   # KEEP_WORK=1 keeps the scratch folder (captures, logs) to look at after a failure.
   [ -n "${KEEP_WORK:-}" ] && echo "kept $WORK" >&2 || rm -rf "$WORK"
 }
