@@ -13,8 +13,8 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, finish, heardLevels, pixelReaders, playwright, rowsDiffering, runnerFrames, runnerTune,
-  seed, serve, watch } from './page_lib.mjs';
+import { check, finish, firstTone, heardLevels, isNote, pixelReaders, playwright, rowsDiffering, runnerFrames,
+  runnerTune, seed, serve, tapSound, tickAt, tuneBetween, watch } from './page_lib.mjs';
 
 const [build, work, chromiumPath] = process.argv.slice(2);
 const { chromium } = playwright(build);
@@ -159,10 +159,7 @@ async function play(label, url, usePad) {
 
   check(await page.evaluate(() => zantor.audio === null),
     `${label}: no sound is opened before the first key`);
-  await page.evaluate(() => {
-    window.heard = [];
-    zantor.audioTap = (out, rate) => { window.heard.push(...out); window.rate = rate; };
-  });
+  const pressedAt = await page.evaluate(tapSound);
   // The first key: its press lets the page make sound.
   await page.keyboard.press('Shift');
   await shows('title');
@@ -195,30 +192,15 @@ async function play(label, url, usePad) {
   check(await page.evaluate(() => zantor.audio.state === 'running' &&
     zantor.audioPath === 'AudioWorklet'), `${label}: the sound runs after the first key, through ` +
     `an AudioWorklet (${await page.evaluate(() => zantor.audioPath)})`);
-  const hz = await page.evaluate(() => {
-    // The first sound heard, timed by its rising zero crossings up to the next note (a period
-    // 2 % off the one before).
-    const s = window.heard;
-    let i = s.findIndex((v) => Math.abs(v) > 0.05);
-    if (i < 0) return 0;
-    const crossings = [];
-    for (++i; i < s.length && crossings.length < 200; ++i) {
-      if (!(s[i - 1] < 0 && s[i] >= 0)) continue;
-      const at = i - 1 + s[i - 1] / (s[i - 1] - s[i]);
-      const n = crossings.length;
-      if (n >= 6 && Math.abs((at - crossings[n - 1]) / (crossings[n - 1] - crossings[n - 2]) - 1) > 0.02)
-        break;
-      crossings.push(at);
-    }
-    if (crossings.length < 20) return 0;
-    const t = crossings.slice(4); // past the first steps' settling
-    return (t.length - 1) * window.rate / (t.at(-1) - t[0]);
-  });
-  // The sound opens at the first key, within the tune's first notes: the one then sounding.
-  const note = tune.map((e) => e.divisor).find((d) => Math.abs(hz - 1193182 / d) < (1193182 / d) * 0.002);
-  check(note !== undefined && tune.findIndex((e) => e.divisor === note) < 4,
-    `${label}: the first tone heard is ${hz.toFixed(2)} Hz, 1193182 / ${note} (one of the ` +
-    `tune's first notes: ${tune.slice(0, 4).map((e) => e.divisor).join(', ')})`);
+  // The sound opens at the first key: the first note long enough to time is the tune's note
+  // from the key's press to the first sound, or the one after (the sound may open late in a note).
+  const hz = await page.evaluate(firstTone);
+  const heardAt = await page.evaluate(() => window.heardAt);
+  const [from, to] = [tickAt(pressedAt), tickAt(heardAt || 0) + 2];
+  const notes = tuneBetween(tune, from, to);
+  const note = notes.find((d) => isNote(hz, d));
+  check(note !== undefined, `${label}: the first tone heard is ${hz.toFixed(2)} Hz, 1193182 / ${note}, the ` +
+    `tune's note between the key and the first sound (ticks ${from} to ${to}: ${notes.join(', ')})`);
 
   await press('ArrowUp', 12);
   await shows('back');
@@ -325,10 +307,9 @@ async function volume(url) {
   const page = await context.newPage();
   const start = async () => {
     await page.waitForFunction(() => window.zantor && zantor.firstFrameMs >= 0);
+    await page.evaluate(tapSound);
     await page.evaluate(() => {
-      window.heard = [];
       window.pushed = [];
-      zantor.audioTap = (out, rate) => { window.heard.push(...out); window.rate = rate; };
       const push = zantor.keys.push.bind(zantor.keys);
       zantor.keys.push = (...k) => { window.pushed.push(...k); return push(...k); };
     });

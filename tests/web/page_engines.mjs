@@ -12,8 +12,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, pageCopy } from './engines.mjs';
-import { check, finish, heardLevels, rowsDiffering, runner as run, runnerFrames, runnerTune, seed, serve }
-  from './page_lib.mjs';
+import { check, finish, firstTone, heardLevels, isNote, rowsDiffering, runner as run, runnerFrames, runnerTune, seed,
+  serve, tapSound, tickAt, tuneBetween } from './page_lib.mjs';
 
 const [build, work, engine, executable] = process.argv.slice(2);
 const runner = (name, script, ...options) => run(build, work, name, script, ...options);
@@ -156,10 +156,7 @@ async function play() {
   await page.goto(`${origin}/zantor.html?time=${seed}`);
   await frameIs(page, frames.title, 15000);
   check(await page.evaluate(() => zantor.audio === null), `${label}: no sound before the first key`);
-  await page.evaluate(() => {
-    window.heard = [];
-    zantor.audioTap = (out, rate) => { window.heard.push(...out); window.rate = rate; };
-  });
+  const pressedAt = await page.evaluate(tapSound);
   await page.press('Shift');
   check(await frameIs(page, frames.title), `${label}: the title menu after a key that is no key of the game's`);
   await page.press('ArrowDown');
@@ -169,31 +166,15 @@ async function play() {
   const sound = await page.evaluate(() => [zantor.audio && zantor.audio.state, zantor.audioPath]);
   check(sound[0] === 'running' && sound[1] === 'AudioWorklet',
     `${label}: the sound runs after the first key, through an AudioWorklet (${sound})`);
-  // The first note heard long enough to time: its rising zero crossings, up to the next note
-  // (a period 2 % off the one before). The sound may open late in a note: then the next.
-  const hz = await page.evaluate(() => {
-    const s = window.heard;
-    let i = s.findIndex((v) => Math.abs(v) > 0.05);
-    if (i < 0) return 0;
-    let crossings = [];
-    for (++i; i < s.length; ++i) {
-      if (!(s[i - 1] < 0 && s[i] >= 0)) continue;
-      const at = i - 1 + s[i - 1] / (s[i - 1] - s[i]);
-      const n = crossings.length;
-      if (n >= 2 && Math.abs((at - crossings[n - 1]) / (crossings[n - 1] - crossings[n - 2]) - 1) > 0.02) {
-        if (n >= 20) break;
-        crossings = [];
-      }
-      crossings.push(at);
-      if (crossings.length >= 200) break;
-    }
-    if (crossings.length < 20) return 0;
-    const t = crossings.slice(4); // past the first steps' settling
-    return (t.length - 1) * window.rate / (t.at(-1) - t[0]);
-  });
-  const note = tune.map((e) => e.divisor).find((d) => Math.abs(hz - 1193182 / d) < (1193182 / d) * 0.002);
-  check(note !== undefined && tune.findIndex((e) => e.divisor === note) < 6,
-    `${label}: the first tone heard is ${hz.toFixed(2)} Hz, 1193182 / ${note}, one of the tune's first notes (${tune.slice(0, 6).map((e) => e.divisor).join(', ')})`);
+  // The first note heard long enough to time is the tune's note from the key's press to the
+  // first sound, or the one after (the sound may open late in a note).
+  const hz = await page.evaluate(firstTone);
+  const heardAt = await page.evaluate(() => window.heardAt);
+  const [from, to] = [tickAt(pressedAt), tickAt(heardAt || 0) + 2];
+  const notes = tuneBetween(tune, from, to);
+  const note = notes.find((d) => isNote(hz, d));
+  check(note !== undefined,
+    `${label}: the first tone heard is ${hz.toFixed(2)} Hz, 1193182 / ${note}, the tune's note between the key and the first sound (ticks ${from} to ${to}: ${notes.join(', ')})`);
   await page.press('ArrowUp');
   check(await frameIs(page, frames.back), `${label}: Up selects PLAY again`);
   await page.press('Enter');
@@ -252,10 +233,7 @@ async function volume() {
   const page = await browser.open({ width: 960, height: 720 });
   const start = async () => {
     await frameIs(page, frames.title, 15000);
-    await page.evaluate(() => {
-      window.heard = [];
-      zantor.audioTap = (out, rate) => { window.heard.push(...out); window.rate = rate; };
-    });
+    await page.evaluate(tapSound);
     await page.press('Shift');
   };
   const peak = async () => {

@@ -70,12 +70,70 @@ export function rowsDiffering(a, b) {
   return rows;
 }
 
-// The tune's notes from the start, as the runner's sound log has them.
+// The tune's notes from the start, as the runner's sound log has them: a minute of the title's
+// tune, longer than any check waits before its first key.
 export function runnerTune(build, work) {
-  runner(build, work, 'tune', '190 Up\n', '--ticks', '200', '--sound', path.join(work, 'tune.jsonl'));
+  runner(build, work, 'tune', '1090 Up\n', '--ticks', '1100', '--sound', path.join(work, 'tune.jsonl'));
   return fs.readFileSync(path.join(work, 'tune.jsonl'), 'utf8').trim().split('\n')
     .map((l) => JSON.parse(l)).filter((e) => e.on && e.divisor);
 }
+
+// The game's tick at a moment of the page's clock (milliseconds from the game's start).
+export const tickAt = (ms) => Math.floor((ms * 1193182) / 65536 / 1000);
+
+// The tune's notes that sound in ticks `from` to `to`, and the one after them (the sound may open
+// late in a note, and the first note long enough to time is then the next).
+export function tuneBetween(tune, from, to) {
+  const notes = [];
+  for (let i = 0; i < tune.length; ++i) {
+    const end = i + 1 < tune.length ? tune[i + 1].tick : Infinity;
+    if (tune[i].tick <= to && end > from) notes.push(tune[i].divisor);
+    else if (tune[i].tick > to) {
+      notes.push(tune[i].divisor);
+      break;
+    }
+  }
+  return [...new Set(notes)];
+}
+
+// Run in the page before its first key: the audio tap keeps every sample the page plays, and
+// the page's clock when the first sound was played. Returns the clock now.
+export function tapSound() {
+  window.heard = [];
+  window.heardAt = null;
+  zantor.audioTap = (out, rate) => {
+    window.heard.push(...out);
+    window.rate = rate;
+    if (window.heardAt === null && out.some((v) => Math.abs(v) > 0.05)) window.heardAt = zantor.elapsed();
+  };
+  return zantor.elapsed();
+}
+
+// Run in the page: the pitch of the first note the tap heard long enough to time, by its rising
+// zero crossings up to the next note (a period 2 % off the one before); 0 if none.
+export function firstTone() {
+  const s = window.heard;
+  let i = s.findIndex((v) => Math.abs(v) > 0.05);
+  if (i < 0) return 0;
+  let crossings = [];
+  for (++i; i < s.length; ++i) {
+    if (!(s[i - 1] < 0 && s[i] >= 0)) continue;
+    const at = i - 1 + s[i - 1] / (s[i - 1] - s[i]);
+    const n = crossings.length;
+    if (n >= 2 && Math.abs((at - crossings[n - 1]) / (crossings[n - 1] - crossings[n - 2]) - 1) > 0.02) {
+      if (n >= 20) break;
+      crossings = [];
+    }
+    crossings.push(at);
+    if (crossings.length >= 200) break;
+  }
+  if (crossings.length < 20) return 0;
+  const t = crossings.slice(4); // past the first steps' settling
+  return (t.length - 1) * window.rate / (t.at(-1) - t[0]);
+}
+
+// Whether a pitch is the note of `divisor` (within 0.2 %, a tenth of the step between notes).
+export const isNote = (hz, divisor) => Math.abs(hz - 1193182 / divisor) < (1193182 / divisor) * 0.002;
 
 // The Content-Type a static server gives each kind of file the page's folder holds.
 export const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png',
