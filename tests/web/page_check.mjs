@@ -13,8 +13,8 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, finish, firstTone, heardLevels, isNote, pixelReaders, playwright, rowsDiffering, runnerFrames,
-  runnerTune, seed, serve, tapSound, tickAt, tuneBetween, watch } from './page_lib.mjs';
+import { check, finish, firstTone, heardLevels, heardRuns, isNote, pixelReaders, playwright, rowsDiffering,
+  runnerFrames, runnerTune, runsSaid, seed, serve, tapSound, tuneHeardAt, watch } from './page_lib.mjs';
 
 const [build, work, chromiumPath] = process.argv.slice(2);
 const { chromium } = playwright(build);
@@ -159,7 +159,9 @@ async function play(label, url, usePad) {
 
   check(await page.evaluate(() => zantor.audio === null),
     `${label}: no sound is opened before the first key`);
-  const pressedAt = await page.evaluate(tapSound);
+  // The tick the title was drawn at: the runner draws it at its tick 0.
+  const titleTick = await page.evaluate(() => zantor.lastCopyTick);
+  await page.evaluate(tapSound);
   // The first key: its press lets the page make sound.
   await page.keyboard.press('Shift');
   await shows('title');
@@ -193,14 +195,14 @@ async function play(label, url, usePad) {
     zantor.audioPath === 'AudioWorklet'), `${label}: the sound runs after the first key, through ` +
     `an AudioWorklet (${await page.evaluate(() => zantor.audioPath)})`);
   // The sound opens at the first key: the first note long enough to time is the tune's note
-  // from the key's press to the first sound, or the one after (the sound may open late in a note).
-  const hz = await page.evaluate(firstTone);
-  const heardAt = await page.evaluate(() => window.heardAt);
-  const [from, to] = [tickAt(pressedAt), tickAt(heardAt || 0) + 2];
-  const notes = tuneBetween(tune, from, to);
+  // at the moment it was made.
+  const heard = await page.evaluate(heardRuns);
+  const { hz, ms } = firstTone(heard);
+  const { from, to, notes } = tuneHeardAt(tune, ms, titleTick);
   const note = notes.find((d) => isNote(hz, d));
   check(note !== undefined, `${label}: the first tone heard is ${hz.toFixed(2)} Hz, 1193182 / ${note}, the ` +
-    `tune's note between the key and the first sound (ticks ${from} to ${to}: ${notes.join(', ')})`);
+    `tune's note at that moment (the runner's ticks ${from} to ${to}: ${notes.join(', ')})` +
+    (note === undefined ? `; heard: ${runsSaid(heard)}` : ''));
 
   await press('ArrowUp', 12);
   await shows('back');

@@ -12,8 +12,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, pageCopy } from './engines.mjs';
-import { check, finish, firstTone, heardLevels, isNote, rowsDiffering, runner as run, runnerFrames, runnerTune, seed,
-  serve, tapSound, tickAt, tuneBetween } from './page_lib.mjs';
+import { check, finish, firstTone, heardLevels, heardRuns, isNote, rowsDiffering, runner as run, runnerFrames,
+  runnerTune, runsSaid, seed, serve, tapSound, tuneHeardAt } from './page_lib.mjs';
 
 const [build, work, engine, executable] = process.argv.slice(2);
 const runner = (name, script, ...options) => run(build, work, name, script, ...options);
@@ -156,7 +156,9 @@ async function play() {
   await page.goto(`${origin}/zantor.html?time=${seed}`);
   await frameIs(page, frames.title, 15000);
   check(await page.evaluate(() => zantor.audio === null), `${label}: no sound before the first key`);
-  const pressedAt = await page.evaluate(tapSound);
+  // The tick the title was drawn at: the runner draws it at its tick 0.
+  const titleTick = await page.evaluate(() => zantor.lastCopyTick);
+  await page.evaluate(tapSound);
   await page.press('Shift');
   check(await frameIs(page, frames.title), `${label}: the title menu after a key that is no key of the game's`);
   await page.press('ArrowDown');
@@ -166,15 +168,14 @@ async function play() {
   const sound = await page.evaluate(() => [zantor.audio && zantor.audio.state, zantor.audioPath]);
   check(sound[0] === 'running' && sound[1] === 'AudioWorklet',
     `${label}: the sound runs after the first key, through an AudioWorklet (${sound})`);
-  // The first note heard long enough to time is the tune's note from the key's press to the
-  // first sound, or the one after (the sound may open late in a note).
-  const hz = await page.evaluate(firstTone);
-  const heardAt = await page.evaluate(() => window.heardAt);
-  const [from, to] = [tickAt(pressedAt), tickAt(heardAt || 0) + 2];
-  const notes = tuneBetween(tune, from, to);
+  // The first note heard long enough to time is the tune's note at the moment it was made.
+  const heard = await page.evaluate(heardRuns);
+  const { hz, ms } = firstTone(heard);
+  const { from, to, notes } = tuneHeardAt(tune, ms, titleTick);
   const note = notes.find((d) => isNote(hz, d));
-  check(note !== undefined,
-    `${label}: the first tone heard is ${hz.toFixed(2)} Hz, 1193182 / ${note}, the tune's note between the key and the first sound (ticks ${from} to ${to}: ${notes.join(', ')})`);
+  check(note !== undefined, `${label}: the first tone heard is ${hz.toFixed(2)} Hz, 1193182 / ${note}, the ` +
+    `tune's note at that moment (the runner's ticks ${from} to ${to}: ${notes.join(', ')})` +
+    (note === undefined ? `; heard: ${runsSaid(heard)}` : ''));
   await page.press('ArrowUp');
   check(await frameIs(page, frames.back), `${label}: Up selects PLAY again`);
   await page.press('Enter');

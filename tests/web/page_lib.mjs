@@ -81,55 +81,77 @@ export function runnerTune(build, work) {
 // The game's tick at a moment of the page's clock (milliseconds from the game's start).
 export const tickAt = (ms) => Math.floor((ms * 1193182) / 65536 / 1000);
 
-// The tune's notes that sound in ticks `from` to `to`, and the one after them (the sound may open
-// late in a note, and the first note long enough to time is then the next).
+// The tune's notes that sound in ticks `from` to `to`.
 export function tuneBetween(tune, from, to) {
   const notes = [];
   for (let i = 0; i < tune.length; ++i) {
     const end = i + 1 < tune.length ? tune[i + 1].tick : Infinity;
     if (tune[i].tick <= to && end > from) notes.push(tune[i].divisor);
-    else if (tune[i].tick > to) {
-      notes.push(tune[i].divisor);
-      break;
-    }
   }
   return [...new Set(notes)];
 }
 
 // Run in the page before its first key: the audio tap keeps every sample the page plays, and
-// the page's clock when the first sound was played. Returns the clock now.
+// for each block the page's clock when it was made (a block holds the sound of the moments
+// just before it was made, up to its length).
 export function tapSound() {
   window.heard = [];
-  window.heardAt = null;
+  window.heardClock = [];
   zantor.audioTap = (out, rate) => {
+    window.heardClock.push([window.heard.length, zantor.elapsed()]);
     window.heard.push(...out);
     window.rate = rate;
-    if (window.heardAt === null && out.some((v) => Math.abs(v) > 0.05)) window.heardAt = zantor.elapsed();
   };
-  return zantor.elapsed();
 }
 
-// Run in the page: the pitch of the first note the tap heard long enough to time, by its rising
-// zero crossings up to the next note (a period 2 % off the one before); 0 if none.
-export function firstTone() {
+// Run in the page: what the tap heard, as runs of steady pitch, each up to the next note (a
+// period 2 % off the one before): the sample it begins at, its rising zero crossings, and its
+// pitch in Hz, timed past the first steps' settling over at most 200 crossings. With them, for
+// each block the tap was given, the sample it begins at and the page's clock when it was made.
+export function heardRuns() {
   const s = window.heard;
-  let i = s.findIndex((v) => Math.abs(v) > 0.05);
-  if (i < 0) return 0;
+  const runs = [];
   let crossings = [];
-  for (++i; i < s.length; ++i) {
+  const close = () => {
+    if (crossings.length < 3) return;
+    const t = crossings.length > 6 ? crossings.slice(4, 200) : crossings;
+    runs.push({ start: crossings[0], count: crossings.length,
+      hz: ((t.length - 1) * window.rate) / (t.at(-1) - t[0]) });
+  };
+  for (let i = 1; i < s.length; ++i) {
     if (!(s[i - 1] < 0 && s[i] >= 0)) continue;
     const at = i - 1 + s[i - 1] / (s[i - 1] - s[i]);
     const n = crossings.length;
     if (n >= 2 && Math.abs((at - crossings[n - 1]) / (crossings[n - 1] - crossings[n - 2]) - 1) > 0.02) {
-      if (n >= 20) break;
+      close();
       crossings = [];
     }
     crossings.push(at);
-    if (crossings.length >= 200) break;
   }
-  if (crossings.length < 20) return 0;
-  const t = crossings.slice(4); // past the first steps' settling
-  return (t.length - 1) * window.rate / (t.at(-1) - t[0]);
+  close();
+  return { runs, clock: window.heardClock };
+}
+
+// The first note heard long enough to time (20 crossings): its pitch in Hz (0 if none) and the
+// page's clock when the block it begins in was made. A browser held up for a moment skips the
+// sound of that moment (it keeps to the clock), so the note may be a later one than the first.
+export function firstTone({ runs, clock }) {
+  const run = runs.find((r) => r.count >= 20);
+  if (!run) return { hz: 0, ms: 0 };
+  const block = clock.findLast(([start]) => start <= run.start);
+  return { hz: run.hz, ms: block ? block[1] : 0 };
+}
+
+// The runs of pitch heard, for a check's message: sample:crossings x Hz.
+export const runsSaid = ({ runs }) =>
+  runs.slice(0, 40).map((r) => `${Math.round(r.start)}:${r.count}x${r.hz.toFixed(1)}`).join(' ');
+
+// The runner's ticks, and the tune's notes in them, of a tone heard in a block made at `ms` on
+// the page's clock, in a game that drew its title at the page's tick `titleTick` (the runner
+// draws it at its tick 0): a block holds up to about 170 ms of sound, and a tick of margin.
+export function tuneHeardAt(tune, ms, titleTick) {
+  const [from, to] = [tickAt(ms - 250) - titleTick - 1, tickAt(ms) - titleTick + 1];
+  return { from, to, notes: tuneBetween(tune, from, to) };
 }
 
 // Whether a pitch is the note of `divisor` (within 0.2 %, a tenth of the step between notes).
