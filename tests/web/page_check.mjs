@@ -13,8 +13,8 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, finish, firstTone, heardLevels, heardRuns, isNote, pixelReaders, playwright, rowsDiffering,
-  runnerFrames, runnerTune, runsSaid, seed, serve, tapSound, tuneHeardAt, watch } from './page_lib.mjs';
+import { check, checkFirstTone, finish, heardLevels, heardRuns, pixelReaders, playwright, rowsDiffering,
+  runnerFrames, runnerTune, seed, serve, tapSound, watch } from './page_lib.mjs';
 
 const [build, work, chromiumPath] = process.argv.slice(2);
 const { chromium } = playwright(build);
@@ -196,13 +196,7 @@ async function play(label, url, usePad) {
     `an AudioWorklet (${await page.evaluate(() => zantor.audioPath)})`);
   // The sound opens at the first key: the first note long enough to time is the tune's note
   // at the moment it was made.
-  const heard = await page.evaluate(heardRuns);
-  const { hz, ms } = firstTone(heard);
-  const { from, to, notes } = tuneHeardAt(tune, ms, titleTick);
-  const note = notes.find((d) => isNote(hz, d));
-  check(note !== undefined, `${label}: the first tone heard is ${hz.toFixed(2)} Hz, 1193182 / ${note}, the ` +
-    `tune's note at that moment (the runner's ticks ${from} to ${to}: ${notes.join(', ')})` +
-    (note === undefined ? `; heard: ${runsSaid(heard)}` : ''));
+  checkFirstTone(label, tune, await page.evaluate(heardRuns), titleTick);
 
   await press('ArrowUp', 12);
   await shows('back');

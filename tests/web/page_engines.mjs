@@ -12,8 +12,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, pageCopy } from './engines.mjs';
-import { check, finish, firstTone, heardLevels, heardRuns, isNote, rowsDiffering, runner as run, runnerFrames,
-  runnerTune, runsSaid, seed, serve, tapSound, tuneHeardAt } from './page_lib.mjs';
+import { check, checkFirstTone, finish, heardLevels, heardRuns, rowsDiffering, runner as run, runnerFrames,
+  runnerTune, seed, serve, tapSound } from './page_lib.mjs';
 
 const [build, work, engine, executable] = process.argv.slice(2);
 const runner = (name, script, ...options) => run(build, work, name, script, ...options);
@@ -169,13 +169,7 @@ async function play() {
   check(sound[0] === 'running' && sound[1] === 'AudioWorklet',
     `${label}: the sound runs after the first key, through an AudioWorklet (${sound})`);
   // The first note heard long enough to time is the tune's note at the moment it was made.
-  const heard = await page.evaluate(heardRuns);
-  const { hz, ms } = firstTone(heard);
-  const { from, to, notes } = tuneHeardAt(tune, ms, titleTick);
-  const note = notes.find((d) => isNote(hz, d));
-  check(note !== undefined, `${label}: the first tone heard is ${hz.toFixed(2)} Hz, 1193182 / ${note}, the ` +
-    `tune's note at that moment (the runner's ticks ${from} to ${to}: ${notes.join(', ')})` +
-    (note === undefined ? `; heard: ${runsSaid(heard)}` : ''));
+  checkFirstTone(label, tune, await page.evaluate(heardRuns), titleTick);
   await page.press('ArrowUp');
   check(await frameIs(page, frames.back), `${label}: Up selects PLAY again`);
   await page.press('Enter');

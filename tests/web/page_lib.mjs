@@ -79,10 +79,10 @@ export function runnerTune(build, work) {
 }
 
 // The game's tick at a moment of the page's clock (milliseconds from the game's start).
-export const tickAt = (ms) => Math.floor((ms * 1193182) / 65536 / 1000);
+const tickAt = (ms) => Math.floor((ms * 1193182) / 65536 / 1000);
 
 // The tune's notes that sound in ticks `from` to `to`.
-export function tuneBetween(tune, from, to) {
+function tuneBetween(tune, from, to) {
   const notes = [];
   for (let i = 0; i < tune.length; ++i) {
     const end = i + 1 < tune.length ? tune[i + 1].tick : Infinity;
@@ -135,7 +135,7 @@ export function heardRuns() {
 // The first note heard long enough to time (20 crossings): its pitch in Hz (0 if none) and the
 // page's clock when the block it begins in was made. A browser held up for a moment skips the
 // sound of that moment (it keeps to the clock), so the note may be a later one than the first.
-export function firstTone({ runs, clock }) {
+function firstTone({ runs, clock }) {
   const run = runs.find((r) => r.count >= 20);
   if (!run) return { hz: 0, ms: 0 };
   const block = clock.findLast(([start]) => start <= run.start);
@@ -143,19 +143,31 @@ export function firstTone({ runs, clock }) {
 }
 
 // The runs of pitch heard, for a check's message: sample:crossings x Hz.
-export const runsSaid = ({ runs }) =>
+const runsSaid = ({ runs }) =>
   runs.slice(0, 40).map((r) => `${Math.round(r.start)}:${r.count}x${r.hz.toFixed(1)}`).join(' ');
 
 // The runner's ticks, and the tune's notes in them, of a tone heard in a block made at `ms` on
 // the page's clock, in a game that drew its title at the page's tick `titleTick` (the runner
 // draws it at its tick 0): a block holds up to about 170 ms of sound, and a tick of margin.
-export function tuneHeardAt(tune, ms, titleTick) {
+function tuneHeardAt(tune, ms, titleTick) {
   const [from, to] = [tickAt(ms - 250) - titleTick - 1, tickAt(ms) - titleTick + 1];
   return { from, to, notes: tuneBetween(tune, from, to) };
 }
 
 // Whether a pitch is the note of `divisor` (within 0.2 %, a tenth of the step between notes).
-export const isNote = (hz, divisor) => Math.abs(hz - 1193182 / divisor) < (1193182 / divisor) * 0.002;
+const isNote = (hz, divisor) => Math.abs(hz - 1193182 / divisor) < (1193182 / divisor) * 0.002;
+
+// Checks that the first note the page played long enough to time (`heard`, from heardRuns) is
+// the runner's tune's note at the moment it was made, at its pitch, in a game that drew its
+// title at the page's tick `titleTick`.
+export function checkFirstTone(label, tune, heard, titleTick) {
+  const { hz, ms } = firstTone(heard);
+  const { from, to, notes } = tuneHeardAt(tune, ms, titleTick);
+  const note = notes.find((d) => isNote(hz, d));
+  check(note !== undefined, `${label}: the first tone heard is ${hz.toFixed(2)} Hz, 1193182 / ${note}, the ` +
+    `tune's note at that moment (the runner's ticks ${from} to ${to}: ${notes.join(', ')})` +
+    (note === undefined ? `; heard: ${runsSaid(heard)}` : ''));
+}
 
 // The Content-Type a static server gives each kind of file the page's folder holds.
 export const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png',
